@@ -1,0 +1,275 @@
+// The diagram window with seeded data: reading a period, zoom, full size,
+// momentary values, single-value windows, the period dialog and printing.
+// Pictures land in the build folder for people to look at.
+#ifdef WETTER_HAVE_SIMULATOR
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
+
+#include "StationHome.h"
+#include "app/CWetterDoc.h"
+#include "gui/app/CChildFrame.h"
+#include "gui/app/CMainFrame.h"
+#include "gui/app/CWetterApp.h"
+#include "gui/display/CDarstellung.h"
+#include "gui/display/CSensorDialog.h"
+#include "gui/display/CWetterView.h"
+#include "gui/ui/ColourValue.h"
+#include "sim/SeedData.h"
+#include "storage/CAktuell.h"
+
+namespace {
+
+constexpr int kInterval = 300;
+// Curve colours of the seeded sensors (Windows values): a red and a blue.
+constexpr std::uint32_t kTemperatureColour = 0x0000C8;
+constexpr std::uint32_t kHumidityColour = 0xC80000;
+
+QString Screenshot(const char* name) {
+    const QString folder = WETTER_SCREENSHOT_DIR;
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+}
+
+int CountPixels(const QImage& image, const QColor& colour, int tolerance = 40) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <=
+                tolerance)
+                ++count;
+        }
+    return count;
+}
+
+// A station that only shows its stored data: three days of TE and FE with a
+// six-hour hole in the middle.
+class DiagramViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_end = orbsim::LastBoundaryAtOrBefore(std::time(nullptr) - 60, kInterval);
+        orbsim::SeedOptions seed;
+        seed.folder = m_home.DataFolder();
+        seed.days = 3;
+        seed.interval = kInterval;
+        seed.sensors = {{"TE", 1}, {"FE", 0}};
+        seed.end = m_end;
+        const orbsim::SeedResult result = orbsim::SeedDataFolder(seed);
+        ASSERT_TRUE(result.ok) << result.error;
+        CutHole(result.files, m_end - 2 * 86400 + 6 * 3600, m_end - 2 * 86400 + 12 * 3600);
+        m_home.WriteStation("[Programmstart]\nStart=0\n", kInterval);
+        m_home.folder.Write("wetterdefine.ini",
+                            "[TE]\nName=Temperature\nUnit=\xB0" "C\nNachKomma=1\nFaktor=1\n"
+                            "Farbe=" + std::to_string(kTemperatureColour) +
+                                "\nUntergrenze Wert=-50\nObergrenze Wert=100\n"
+                                "Anzeige Maximum=Ja\nAnzeige Minimum=Ja\nAnzeige Durchschnitt=Ja\n"
+                                "Anzeige Tendenz=Ja\n"
+                                "[FE]\nName=Humidity\nUnit=%\nNachKomma=0\nFaktor=1\n"
+                                "Farbe=" + std::to_string(kHumidityColour) +
+                                "\nUntergrenze Wert=0\nObergrenze Wert=100\n"
+                                "Anzeige Maximum=Ja\nAnzeige Minimum=Ja\n");
+        auto ui = std::make_unique<ScriptedUi>();
+        m_ui = ui.get();
+        m_app = std::make_unique<CWetterApp>(m_home.folder.File("wetter"), std::move(ui));
+        ASSERT_TRUE(m_app->InitInstance({"wetter"}));
+        m_frame = m_app->MainFrame();
+        m_frame->resize(1100, 700);
+        ASSERT_FALSE(m_frame->Frames().isEmpty());
+        m_frame->Frames().front()->showMaximized();
+    }
+
+    void TearDown() override {
+        if (m_frame != nullptr) m_frame->close();
+        m_app.reset();
+    }
+
+    static void CutHole(const std::vector<std::string>& files, std::time_t from, std::time_t to) {
+        std::vector<std::string> stamps;
+        for (std::time_t t = from; t < to; t += kInterval) stamps.push_back(Stamp(t));
+        for (const std::string& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream kept;
+            std::string line;
+            while (std::getline(in, line)) {
+                bool cut = false;
+                for (const std::string& stamp : stamps) cut = cut || line.starts_with(stamp);
+                if (!cut) kept << line << "\n";
+            }
+            in.close();
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << kept.str();
+        }
+    }
+
+    CWetterView& View() { return m_frame->Frames().front()->View(); }
+
+    // "Get data" for the three seeded days with both sensors.
+    void ShowThreeDays(CWetterView& view) {
+        PeriodChoice choice;
+        choice.lastHours = false;
+        choice.presentTime = false;
+        choice.start = m_end - 3 * 86400;
+        choice.end = m_end;
+        choice.checkedIdentifiers = {"TE", "FE"};
+        const PeriodAcceptance acceptance = AcceptPeriod(choice, std::time(nullptr));
+        ASSERT_TRUE(acceptance.accepted) << acceptance.message;
+        view.ApplyPeriodChoice(choice, acceptance);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
+        QTest::qWait(50);
+    }
+
+    StationHome m_home;
+    std::time_t m_end = 0;
+    ScriptedUi* m_ui = nullptr;
+    std::unique_ptr<CWetterApp> m_app;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(DiagramViewTest, ThreeDaysAreReadAndDrawnWithTheirSingleValueWindows) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    EXPECT_FALSE(view.ProgressShown());
+    ASSERT_EQ(view.SensorWindows().size(), 2u);
+    EXPECT_TRUE(view.Title().startsWith("from ")) << view.Title().toStdString();
+    EXPECT_TRUE(view.Action(CWetterView::Command::kWholeBack).isEnabled());
+    EXPECT_FALSE(view.Action(CWetterView::Command::kAutoUpdate).isEnabled());
+
+    const QImage picture = view.grab().toImage();
+    EXPECT_TRUE(picture.save(Screenshot("diagram-3days.png")));
+    EXPECT_GT(CountPixels(picture, ToQColor(kTemperatureColour)), 300);
+    EXPECT_GT(CountPixels(picture, ToQColor(kHumidityColour)), 300);
+
+    // A historic period: the value field has no current value.
+    const CSensorDialog& temperature = *view.SensorWindows().front();
+    EXPECT_EQ(temperature.ValueField().text(), "-------");
+    EXPECT_FALSE(temperature.RowText(SensorRow::kMaximum).isEmpty());
+    EXPECT_TRUE(temperature.grab().save(Screenshot("single-value.png")));
+    EXPECT_TRUE(m_ui->shown.empty()) << m_ui->shown.front().text;
+}
+
+TEST_F(DiagramViewTest, DraggingZoomsAndAClickReturns) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    const int w = view.width(), h = view.height();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(w / 3, h / 5));
+    QTest::mouseMove(&view, QPoint(w / 2, h * 4 / 5));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(w / 2, h * 4 / 5));
+    EXPECT_TRUE(view.Zoom().ZoomActive());
+    EXPECT_TRUE(view.Title().endsWith(" [Zoom]"));
+    const QImage zoomed = view.grab().toImage();
+    EXPECT_TRUE(zoomed.save(Screenshot("diagram-zoomed.png")));
+    EXPECT_GT(CountPixels(zoomed, ToQColor(kTemperatureColour)), 200);
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(w / 2, h / 2));
+    EXPECT_FALSE(view.Zoom().ZoomActive());
+    EXPECT_FALSE(view.Title().endsWith(" [Zoom]"));
+}
+
+TEST_F(DiagramViewTest, FullSizeAndNavigation) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    view.Action(CWetterView::Command::kFullSize).trigger();
+    EXPECT_TRUE(view.grab().save(Screenshot("diagram-fullsize.png")));
+
+    const std::time_t end = view.Period().end;
+    view.Action(CWetterView::Command::kHalfBack).trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
+    EXPECT_EQ(view.Period().end, end - 3 * 86400 / 2);
+    view.Action(CWetterView::Command::kStartingTime).trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
+    EXPECT_EQ(view.Period().end, end);
+}
+
+TEST_F(DiagramViewTest, WithoutSensorsTheLastDayIsShownEmpty) {
+    CWetterView& view = View();
+    const QImage picture = view.grab().toImage();
+    EXPECT_TRUE(picture.save(Screenshot("diagram-empty.png")));
+    EXPECT_EQ(view.Title(), "All momentary values");
+    EXPECT_TRUE(view.SensorWindows().empty());
+}
+
+TEST_F(DiagramViewTest, MomentaryValuesGrowWithEachRecord) {
+    CWetterView& view = View();
+    CWetterDoc& document = view.Document();
+    PeriodChoice choice;
+    choice.momentary = true;
+    choice.checkedIdentifiers = {"TE", "FE"};
+    view.ApplyPeriodChoice(choice, AcceptPeriod(choice, std::time(nullptr)));
+    ASSERT_EQ(view.SensorWindows().size(), 2u);
+    EXPECT_EQ(view.Period().dataMode, 1) << "the next dialog shows maximum values";
+
+    const std::time_t now = std::time(nullptr);
+    for (int i = 0; i < 60; ++i) {
+        const std::time_t t = now - (60 - i) * 60;
+        for (const auto& current : document.Sensors().CurrentValues()) {
+            const float value = current->m_identifier == "TE" ? 12.0f + 4.0f * std::sin(i / 9.0f)
+                                                              : 60.0f + 15.0f * std::cos(i / 7.0f);
+            current->SetValue(value, t);
+        }
+        view.UpdateView();
+    }
+    QTest::qWait(400);
+    const QImage picture = view.grab().toImage();
+    EXPECT_TRUE(picture.save(Screenshot("diagram-momentary.png")));
+    EXPECT_GT(CountPixels(picture, ToQColor(kTemperatureColour)), 100);
+    EXPECT_NE(view.SensorWindows().front()->ValueField().text(), "-------");
+}
+
+TEST_F(DiagramViewTest, PeriodDialogRefusesAFuturePeriodAndKeepsItsSensors) {
+    CWetterView& view = View();
+    AppContext& context = view.Document().Context();
+    CDarstellung dialog(view.Period(), view.Document().Sensors(), {"FE"}, false, context.clock,
+                        context.ui, "wetter");
+    dialog.show();
+    ASSERT_EQ(dialog.SensorList().topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.SensorList().topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_FALSE(dialog.MomentaryBox().isEnabled()) << "no station connected";
+    EXPECT_TRUE(dialog.grab().save(Screenshot("period-dialog.png")));
+
+    dialog.StartDateButton().setChecked(true);
+    dialog.SetStart(std::time(nullptr) + 3600);
+    dialog.accept();
+    ASSERT_EQ(m_ui->shown.size(), 1u);
+    EXPECT_EQ(m_ui->shown.front().text, "Period of time is newer than present time!");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "the dialog stays open";
+}
+
+TEST_F(DiagramViewTest, PrintingToAPdfGivesOnePageWithTheDiagram) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    const QString pdf = QString::fromStdString(m_home.folder.File("diagram.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    ASSERT_TRUE(view.Print(printer));
+
+    const QString prefix = QString::fromStdString(m_home.folder.File("page"));
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "60", pdf, prefix});
+    ASSERT_TRUE(render.waitForFinished(20000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    QDir folder(QString::fromStdString(m_home.folder.File("")));
+    const QStringList pages = folder.entryList({"page*.png"});
+    ASSERT_EQ(pages.size(), 1) << "one page";
+    const QImage page(folder.filePath(pages.front()));
+    EXPECT_GT(CountPixels(page, ToQColor(kTemperatureColour), 90), 50);
+    EXPECT_GT(CountPixels(page, ToQColor(kHumidityColour), 90), 50);
+}
+
+}  // namespace
+
+#endif
