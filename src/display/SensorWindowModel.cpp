@@ -64,6 +64,16 @@ SensorWindowSource SourceFor(const DiagramPeriod& period, const CAktuell* curren
     return source;
 }
 
+std::vector<LayoutStore::SensorWindowLayout> EntriesOfShownSensors(
+    const std::vector<LayoutStore::SensorWindowLayout>& entries,
+    const std::vector<std::string>& identifiers) {
+    std::vector<LayoutStore::SensorWindowLayout> kept;
+    for (const LayoutStore::SensorWindowLayout& entry : entries)
+        if (std::find(identifiers.begin(), identifiers.end(), entry.ke) != identifiers.end())
+            kept.push_back(entry);
+    return kept;
+}
+
 SensorWindowModel::SensorWindowModel(int key, const CSensoren* sensor) : m_key(key) {
     AttachSensor(sensor);
 }
@@ -257,11 +267,14 @@ void SensorWindowModel::UpdateAxisRange() {
 }
 
 std::optional<std::string> SensorWindowModel::ApplyStoredSettings(
-    const std::vector<LayoutStore::SensorWindowLayout>& entries, std::size_t identifierCount,
+    const std::vector<LayoutStore::SensorWindowLayout>& entries, std::size_t /*identifierCount*/,
     bool fileMode) {
-    const std::size_t count = std::min(identifierCount, entries.size());
-    for (std::size_t j = 0; j < count; ++j) {
-        const LayoutStore::SensorWindowLayout& entry = entries[j];
+    return ApplyStoredSettings(entries, fileMode);
+}
+
+std::optional<std::string> SensorWindowModel::ApplyStoredSettings(
+    const std::vector<LayoutStore::SensorWindowLayout>& entries, bool fileMode) {
+    for (const LayoutStore::SensorWindowLayout& entry : entries) {
         if (entry.ke != m_label) continue;
         if (entry.colour)
             m_curveColour = static_cast<std::uint32_t>(*entry.colour) & 0xFFFFFFu;

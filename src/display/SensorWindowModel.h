@@ -40,6 +40,13 @@ SensorWindowSource SourceFor(const DiagramPeriod& period, const CAktuell* curren
                              const CListGraph* series, bool connectingDocument,
                              bool cursorTracking);
 
+// The stored windows worth keeping in a saved layout: those whose "KE" names
+// one of the shown `identifiers`, in their stored order. Entries of sensors no
+// longer shown would otherwise pile up, since any entry may be found again.
+std::vector<LayoutStore::SensorWindowLayout> EntriesOfShownSensors(
+    const std::vector<LayoutStore::SensorWindowLayout>& entries,
+    const std::vector<std::string>& identifiers);
+
 // The statistics rows, in display order.
 enum class SensorRow { kMaximum, kMinimum, kAverage, kTendency, kSum, kActivity };
 
@@ -105,9 +112,13 @@ public:
     // when no point lies at or left of the cursor.
     void ShowCursorValue(const std::optional<CDaten>& point, int dataMode);
 
-    // Applies the view's stored windows "Sensor1".. up to `identifierCount`
-    // whose "KE" names this window's identifier, in order, until one holds a
-    // placement, which is returned. Y-scale and offset only in file mode.
+    // Applies every stored window whose "KE" names this window's identifier,
+    // in order, until one holds a placement, which is returned. All entries
+    // count: a view that now shows fewer sensors still finds "Sensor3".
+    // Y-scale and offset only in file mode.
+    std::optional<std::string> ApplyStoredSettings(
+        const std::vector<LayoutStore::SensorWindowLayout>& entries, bool fileMode);
+    // The same; the count is no longer used and goes once the view stops passing it.
     std::optional<std::string> ApplyStoredSettings(
         const std::vector<LayoutStore::SensorWindowLayout>& entries, std::size_t identifierCount,
         bool fileMode);

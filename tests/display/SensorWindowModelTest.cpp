@@ -357,12 +357,44 @@ TEST_F(SensorWindowModelTest, StoredSettingsOfTheSameIdentifierApplyUpToTheFirst
     EXPECT_EQ(m_window.Opacity(), 90);
 }
 
-TEST_F(SensorWindowModelTest, StoredEntriesBeyondTheViewsSensorsAreIgnored) {
-    const std::vector<SensorWindowLayout> entries = {Stored("FE", 1, "7", "7", 40, false),
-                                                     Stored("TE", 2, "80", "8", 70, true)};
-    EXPECT_EQ(m_window.ApplyStoredSettings(entries, 1, true), std::nullopt);
-    EXPECT_EQ(m_window.YScale(), 50);
-    EXPECT_EQ(m_window.CurveColour(), 0x0000FFu);
+// The view showed three sensors and now shows two: "Sensor3" still belongs to TE.
+TEST_F(SensorWindowModelTest, StoredEntryIsFoundByIdentifierBeyondTheNumberOfSensorsShown) {
+    const std::vector<SensorWindowLayout> entries = {Stored("FE", 1, "7", "7", 40, true),
+                                                     Stored("RE", 2, "9", "9", 40, true),
+                                                     Stored("TE", 0x00AA00, "80", "8", 70, true)};
+    EXPECT_EQ(m_window.ApplyStoredSettings(entries, true), "geometry of TE80");
+    EXPECT_EQ(m_window.CurveColour(), 0x00AA00u);
+    EXPECT_EQ(m_window.YScale(), 80);
+    EXPECT_EQ(m_window.GraphOffset(), 8);
+    EXPECT_EQ(m_window.Opacity(), 70);
+
+    // The view still passes its number of sensors; it no longer limits the search.
+    SensorWindowModel counted(4, m_sensor.get());
+    EXPECT_EQ(counted.ApplyStoredSettings(entries, 2, true), "geometry of TE80");
+    EXPECT_EQ(counted.StoredSettings(), m_window.StoredSettings());
+}
+
+TEST(StoredSensorWindowsTest, ASavedLayoutKeepsOnlyTheEntriesOfShownSensors) {
+    const std::vector<SensorWindowLayout> entries = {
+        Stored("TE", 1, "1", "0", 100, true), Stored("FE", 2, "2", "0", 100, true),
+        Stored("TE", 3, "3", "0", 100, false), Stored("RE", 4, "4", "0", 100, true)};
+    struct Row {
+        std::vector<std::string> shown;
+        std::vector<int> keptColours;
+    } const rows[] = {
+        {{"TE", "RE"}, {1, 3, 4}},
+        {{"RE", "TE"}, {1, 3, 4}},  // stored order, not the order shown
+        {{"FE"}, {2}},
+        {{"WI"}, {}},
+        {{}, {}},
+        {{"TE", "FE", "RE"}, {1, 2, 3, 4}},
+    };
+    for (const Row& row : rows) {
+        std::vector<int> kept;
+        for (const SensorWindowLayout& entry : EntriesOfShownSensors(entries, row.shown))
+            kept.push_back(entry.colour.value_or(-1));
+        EXPECT_EQ(kept, row.keptColours) << ::testing::PrintToString(row.shown);
+    }
 }
 
 TEST_F(SensorWindowModelTest, StoredSlidersApplyOnlyInFileMode) {
