@@ -83,10 +83,8 @@ void CListGraph::FinishRead() {
 }
 
 void CListGraph::MergeNewPoints() {
-    const std::size_t common = std::min(m_points.size(), m_newPoints.size());
-    std::copy_n(m_newPoints.begin(), common, m_points.begin());
-    m_points.insert(m_points.end(), m_newPoints.begin() + static_cast<std::ptrdiff_t>(common),
-                    m_newPoints.end());
+    // Points kept from a longer earlier read would belong to another period.
+    m_points.swap(m_newPoints);
     m_newPoints.clear();
     m_shownStatistics = m_statistics.Statistics();
     m_shownLastValue = m_lastValue;

@@ -59,9 +59,8 @@ public:
     const std::vector<CDaten>& NewPoints() const { return m_newPoints; }
 
     // Displayed side, user-interface thread, never while the worker reads.
-    // Position by position: a displayed point takes the new point's times and
-    // value, new points beyond the displayed ones are appended, displayed
-    // points beyond the new ones stay. Then the statistics are shown.
+    // The new points become the displayed ones, exactly the period just read,
+    // and its statistics are shown.
     void MergeNewPoints();
     // The read produced nothing: no points, fresh statistics.
     void ClearPoints();
