@@ -62,7 +62,9 @@ std::time_t RoundLocal(std::time_t time, bool keepHours, bool keepMinutes) {
 std::uint32_t Seconds(std::time_t start, std::time_t end) {
     // Points out of order give no negative axis; an axis beyond 136 years none that wraps.
     if (end <= start) return 0;
-    const auto seconds = static_cast<unsigned long long>(end - start);
+    // Unsigned: the difference of far-apart times does not fit time_t.
+    const auto seconds =
+        static_cast<unsigned long long>(end) - static_cast<unsigned long long>(start);
     return static_cast<std::uint32_t>(
         std::min<unsigned long long>(seconds, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -91,6 +93,56 @@ double Step60(int index) {
 }
 
 int MinorSteps(int configured) { return std::clamp(configured, 1, kMaxMinorSteps); }
+
+constexpr double kMessagePoints = 14.0;
+
+// The plot in the coordinates before truncation: a point whose truncated
+// position lies in the plot (bounds inclusive) lies in this box.
+struct ClipBox {
+    double left, top, right, bottom;
+};
+
+ClipBox PixelBox(const CanvasRect& plot) {
+    constexpr double kBelowNext = 1.0 - 1e-7;
+    auto low = [](int edge) { return edge > 0 ? edge : edge - kBelowNext; };
+    auto high = [](int edge) { return edge >= 0 ? edge + kBelowNext : edge; };
+    return {low(plot.left), low(plot.top), high(plot.right), high(plot.bottom)};
+}
+
+// Liang-Barsky: cuts the segment to the box; false when nothing of it lies
+// inside. The flags tell which end was moved.
+bool ClipSegment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1,
+                 bool& startClipped, bool& endClipped) {
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - box.left, box.right - x0, y0 - box.top, box.bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+    }
+    startClipped = t0 > 0;
+    endClipped = t1 < 1;
+    // Rounding must not put a cut end a hair outside, a pixel off after truncation.
+    auto inBox = [&](double& x, double& y, double t) {
+        x = std::clamp(x0 + t * dx, box.left, box.right);
+        y = std::clamp(y0 + t * dy, box.top, box.bottom);
+    };
+    if (endClipped) inBox(x1, y1, t1);
+    if (startClipped) inBox(x0, y0, t0);
+    return true;
+}
 
 }  // namespace
 
@@ -170,11 +222,14 @@ void CDiagramm::DrawValueAxis(float max, float min, const std::string& unit,
     m_canvas.SetPen(m_axisColour, 1);
 
     const int right = m_clientRect.right - 2;
-    const std::string unitText = "(" + unit + ")";
-    const TextExtent unitSize = m_canvas.TextSize(unitText);
-    const CanvasRect unitRect = left ? CanvasRect{2, 2, 2 + unitSize.cx, 2 + unitSize.cy}
-                                     : CanvasRect{right - unitSize.cx, 2, right, 2 + unitSize.cy};
-    m_labels.push_back({unitRect, unitText, colour});
+    if (!unit.empty()) {
+        const std::string unitText = "(" + unit + ")";
+        const TextExtent unitSize = m_canvas.TextSize(unitText);
+        const CanvasRect unitRect =
+            left ? CanvasRect{2, 2, 2 + unitSize.cx, 2 + unitSize.cy}
+                 : CanvasRect{right - unitSize.cx, 2, right, 2 + unitSize.cy};
+        m_labels.push_back({unitRect, unitText, colour});
+    }
 
     double top = max;
     double bottom = min;
@@ -215,7 +270,8 @@ void CDiagramm::DrawValueAxis(float max, float min, const std::string& unit,
         if (left) {
             DrawDottedLine(m_plot.left, lineY, m_plot.right, lineY, 1, 2);
         } else {
-            DrawDottedLine(m_plot.left, lineY, labelLeft - 2, lineY, 1, 20);
+            // With 20 px gaps the line would stop up to 20 px short of its label.
+            DrawDottedLine(m_plot.left, lineY, labelLeft - 2, lineY, 1, 20, true);
         }
     };
     // Values are counted from the first tick rather than summed up, so that
@@ -265,28 +321,72 @@ void CDiagramm::DrawValueAxis(float max, float min, const std::string& unit,
 }
 
 void CDiagramm::AddLegend(const std::string& text, std::uint32_t colour, int position) {
+    if (position >= 3) {
+        // Placed with the labels, when the first two entries are known.
+        m_moreLegends.push_back({text, colour});
+        return;
+    }
+    if (position < 1) return;
     const TextExtent size = m_canvas.TextSize(text);
     const int top = m_clientRect.top + 2;
     CanvasRect rect;
     if (position == 1) {
         rect = {m_inset.left + 12, top, m_inset.left + 12 + size.cx, top + size.cy};
-    } else if (position == 2) {
+        m_firstLegend = rect;
+    } else {
         rect = {m_inset.right - 12 - size.cx, top, m_inset.right - 12, top + size.cy};
+        m_secondLegend = rect;
     }
     m_labels.push_back({rect, text, colour});
 }
 
-void CDiagramm::DrawTimeAxis(std::time_t start, std::time_t end, bool showDates) {
+void CDiagramm::PlaceMoreLegends() {
+    if (m_moreLegends.empty()) return;
+    const int gap = m_canvas.TextSize("00").cx;
+    const int height = m_canvas.TextSize("(t)").cy;
+    const int rowLeft = m_inset.left + 12;
+    const int rowRight = m_inset.right - 12;
+    // The top row between entries 1 and 2; below it the dates, then further
+    // rows inside the plot, boxed so that curves do not run through them.
+    int top = m_clientRect.top + 2;
+    int x = m_firstLegend.Width() > 0 ? m_firstLegend.right + gap : rowLeft;
+    int end = m_secondLegend.Width() > 0 ? m_secondLegend.left - gap : rowRight;
+    bool inPlot = false;
+    for (const Legend& legend : m_moreLegends) {
+        const int width = m_canvas.TextSize(legend.text).cx;
+        if (width <= 0) continue;
+        if (x + width > end && x > rowLeft) {
+            top = inPlot ? top + height + 2 : m_clientRect.top + 2 + 2 * height + 2;
+            x = rowLeft;
+            end = rowRight;
+            inPlot = true;
+        }
+        // Rows beyond the plot would fall over the time labels.
+        if (top + height > m_inset.bottom) break;
+        m_labels.push_back({{x, top, x + width, top + height}, legend.text, legend.colour, inPlot});
+        x += width + gap;
+    }
+    m_moreLegends.clear();
+}
+
+void CDiagramm::DrawTimeAxis(std::time_t start, std::time_t end, bool showDates, bool exact) {
+    if (m_timeAxisDone) return;
+    m_timeAxisDone = true;
     m_canvas.Save();
     m_canvas.SetPen(m_axisColour, 1);
     m_canvas.SetTextColour(m_axisColour);
 
     const TimeSteps steps = TimeStep(start, end);
-    m_axisStart = steps.start;
     const std::uint32_t total = steps.total;
+    // Ticks are counted from the rounded start; the pixels from the axis start,
+    // which a zoom window puts at its own start. Either way the axis ends at
+    // steps.start + total.
+    m_axisStart = exact ? start : steps.start;
+    m_axisSeconds =
+        exact ? std::max(static_cast<double>(end) - static_cast<double>(start), 1.0) : total;
     const double step = steps.step;
     const int width = m_plot.right - m_plot.left;
-    int pix = ToPixel(width / (total / step));
+    int pix = ToPixel(width / (m_axisSeconds / step));
     if (pix == 0) pix = 50;
     auto tick = static_cast<long long>(std::floor(total / step) * step + 1e-6);
 
@@ -300,6 +400,16 @@ void CDiagramm::DrawTimeAxis(std::time_t start, std::time_t end, bool showDates)
 
     const int minorSteps = MinorSteps(m_settings.minorStepsX);
     const int pixSub = pix / minorSteps;
+    // Minor lines follow their tick to the right and stay inside the plot.
+    auto minorLines = [&](int x) {
+        for (int i = 1; i < minorSteps; ++i) {
+            const long long minorX = x + static_cast<long long>(i) * pixSub;
+            if (minorX > m_plot.right) break;
+            if (minorX < m_plot.left) continue;
+            const int at = static_cast<int>(minorX);
+            DrawDottedLine(at, m_plot.top, at, m_plot.bottom, 1, 2);
+        }
+    };
     int lastLeft = axisRect.left;
     std::time_t lastDate = steps.start + total;
     bool placed = false;
@@ -310,9 +420,14 @@ void CDiagramm::DrawTimeAxis(std::time_t start, std::time_t end, bool showDates)
     // as it stands, the ticks would drift by a second each.
     const auto stepSeconds = std::max(static_cast<long long>(step + 1e-6), 1LL);
     for (; tick >= 0; tick -= stepSeconds) {
-        const int x = m_plot.right - ToPixel(static_cast<double>(width) * (total - tick) / total);
-        if (x < m_plot.left) break;
-        const std::time_t t = m_axisStart + tick;
+        const int x = m_plot.right -
+                      ToPixel(static_cast<double>(width) * (total - tick) / m_axisSeconds);
+        const std::time_t t = steps.start + tick;
+        if (x < m_plot.left || (exact && t < start)) {
+            // The tick before a zoom window may still have minor lines in it.
+            minorLines(x);
+            break;
+        }
         const std::string text = FormatLocalTime(t, "%H:%M:%S");
         const TextExtent size = m_canvas.TextSize(text);
         const CanvasRect rect = {x - size.cx / 2, axisRect.top, x - size.cx / 2 + size.cx,
@@ -320,7 +435,7 @@ void CDiagramm::DrawTimeAxis(std::time_t start, std::time_t end, bool showDates)
         if (rect.right + 2 >= lastLeft) continue;
         if (rect.left >= m_clientRect.left) {
             m_labels.push_back({rect, text, m_axisColour});
-            if (total >= 86400) {
+            if (m_axisSeconds >= 86400) {
                 // lastDate follows the day of the tick under previousDate, also
                 // before the first date is placed: otherwise an axis ending
                 // shortly after midnight puts the last day's date over a tick
@@ -337,13 +452,10 @@ void CDiagramm::DrawTimeAxis(std::time_t start, std::time_t end, bool showDates)
             }
         }
         DrawDottedLine(x, m_plot.top, x, m_plot.bottom, 1, 2);
-        for (int i = 1; i < minorSteps; ++i) {
-            DrawDottedLine(x + i * pixSub, m_plot.top, x + i * pixSub, m_plot.bottom, 1, 2);
-        }
+        minorLines(x);
         lastLeft = rect.left;
     }
     m_canvas.Restore();
-    m_totalSeconds = total;
 }
 
 std::optional<CDaten> CDiagramm::DrawCurve(std::span<const CDaten> points, float range, float min,
@@ -352,95 +464,130 @@ std::optional<CDaten> CDiagramm::DrawCurve(std::span<const CDaten> points, float
     if (points.empty()) return std::nullopt;
     m_canvas.Save();
     m_canvas.SetPen(colour, std::max(m_settings.lineWidth, 1));
-    if (!m_timeAxisDone) {
-        DrawTimeAxis(points.front().m_start, points.back().m_end, showDates);
-        m_timeAxisDone = true;
-    }
+    DrawTimeAxis(points.front().m_start, points.back().m_end, showDates);
     if (!draw) {
         m_canvas.Restore();
         return std::nullopt;
     }
     if (range == 0 || !std::isfinite(range)) range = 10.0f;
-    if (mode == kDots) m_canvas.SetBrush(colour);
+    const bool dots = mode == kDots;
+    if (dots) m_canvas.SetBrush(colour);
 
+    // Single precision as the points have always been placed, so that the
+    // picture inside the plot keeps its pixels; double where a point lies too
+    // far off for an int, so that the line towards it still leaves at the right place.
     const float left = static_cast<float>(m_plot.left);
     const float width = static_cast<float>(m_plot.right - m_plot.left);
     const float bottom = static_cast<float>(m_plot.bottom);
     const float height = static_cast<float>(m_plot.bottom - m_plot.top);
-    const float total = static_cast<float>(m_totalSeconds);
+    const float total = static_cast<float>(m_axisSeconds);
+    const ClipBox box = PixelBox(m_plot);
 
     std::optional<CDaten> cursor;
     m_segment.clear();
+    m_crosses.clear();
+    m_spots.clear();
     auto flush = [&] {
         if (m_segment.size() > 1) m_canvas.Polyline(m_segment);
         m_segment.clear();
     };
+    bool havePrevious = false;
+    bool open = false;  // m_segment ends at the previous point itself
+    double previousX = 0, previousY = 0;
     for (auto point = points.rbegin(); point != points.rend(); ++point) {
         if (IsMissing(point->m_value)) {
             flush();
+            havePrevious = open = false;
             continue;
         }
         const float fx = left + static_cast<float>(point->m_start - m_axisStart) / total * width;
         const float fy = bottom - (point->m_value - min) / range * height;
-        if (!IsPixel(fx)) continue;
-        const int x = static_cast<int>(fx);
-        if (!cursor && x <= cursorX) cursor = *point;
-        if (!IsPixel(fy)) continue;
-        const int y = static_cast<int>(fy);
-        if (x < m_plot.left || x > m_plot.right || y < m_plot.top || y > m_plot.bottom) continue;
-        if (mode == kDots) {
-            m_canvas.Line(x, y - 4, x, y + 4);
-            m_canvas.Line(x - 4, y, x + 4, y);
-            m_canvas.Ellipse({x - 2, y - 2, x + 2, y + 2});
-        } else {
-            m_segment.push_back({x, y});
+        if (IsPixel(fx)) {
+            const int x = static_cast<int>(fx);
+            if (!cursor && x <= cursorX) cursor = *point;
         }
+        const double dx =
+            IsPixel(fx) ? fx
+                        : m_plot.left + (static_cast<double>(point->m_start) -
+                                         static_cast<double>(m_axisStart)) /
+                                            m_axisSeconds * (m_plot.right - m_plot.left);
+        const double dy =
+            IsPixel(fy) ? fy
+                        : m_plot.bottom - (static_cast<double>(point->m_value) - min) / range *
+                                              (m_plot.bottom - m_plot.top);
+        if (!std::isfinite(dx) || !std::isfinite(dy)) {
+            // No direction to draw towards: as good as a missing value.
+            flush();
+            havePrevious = open = false;
+            continue;
+        }
+        if (dots) {
+            if (IsPixel(fx) && IsPixel(fy)) {
+                const int x = static_cast<int>(fx);
+                const int y = static_cast<int>(fy);
+                if (x >= m_plot.left && x <= m_plot.right && y >= m_plot.top &&
+                    y <= m_plot.bottom) {
+                    m_crosses.push_back({{x, y - 4}, {x, y + 4}});
+                    m_crosses.push_back({{x - 4, y}, {x + 4, y}});
+                    m_spots.push_back({x - 2, y - 2, x + 2, y + 2});
+                }
+            }
+            continue;
+        }
+        if (havePrevious) {
+            double x0 = previousX, y0 = previousY, x1 = dx, y1 = dy;
+            bool startClipped = false, endClipped = false;
+            if (ClipSegment(box, x0, y0, x1, y1, startClipped, endClipped)) {
+                const CanvasPoint from{static_cast<int>(x0), static_cast<int>(y0)};
+                const CanvasPoint to{static_cast<int>(x1), static_cast<int>(y1)};
+                if (!open || startClipped) {
+                    flush();
+                    m_segment.push_back(from);
+                }
+                m_segment.push_back(to);
+                open = !endClipped;
+            } else {
+                open = false;
+            }
+        }
+        havePrevious = true;
+        previousX = dx;
+        previousY = dy;
     }
     flush();
+    if (!m_crosses.empty()) m_canvas.Lines(m_crosses);
+    if (!m_spots.empty()) m_canvas.Ellipses(m_spots);
     m_canvas.Restore();
     return cursor;
 }
 
-void CDiagramm::CollectPointsInRect(std::span<const CDaten> points, float& min, float& max,
-                                    float range, const CanvasRect& rect,
-                                    std::vector<CDaten>& out) const {
-    const float axisMin = min;
-    min = 0;
-    max = 0;
-    if (points.empty()) return;
-    if (range == 0 || !std::isfinite(range)) range = 10.0f;
-    const TimeSteps steps = TimeStep(points.front().m_start, points.back().m_end);
-    const float left = static_cast<float>(m_plot.left);
-    const float width = static_cast<float>(m_plot.right - m_plot.left);
-    const float bottom = static_cast<float>(m_plot.bottom);
-    const float height = static_cast<float>(m_plot.bottom - m_plot.top);
-    const float total = static_cast<float>(steps.total);
-    bool found = false;
-    for (const CDaten& point : points) {
-        if (IsMissing(point.m_value)) continue;
-        const float fx = left + static_cast<float>(point.m_start - steps.start) / total * width;
-        const float fy = bottom - (point.m_value - axisMin) / range * height;
-        if (!IsPixel(fx) || !IsPixel(fy)) continue;
-        const int x = static_cast<int>(fx);
-        const int y = static_cast<int>(fy);
-        if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) continue;
-        out.push_back(point);
-        min = found ? std::min(min, point.m_value) : point.m_value;
-        max = found ? std::max(max, point.m_value) : point.m_value;
-        found = true;
-    }
-}
-
 void CDiagramm::DrawLabels() {
+    PlaceMoreLegends();
     for (const Label& label : m_labels) {
         // An empty rectangle (a legend at no position) shows nothing.
         if (label.rect.Width() <= 0 || label.rect.Height() <= 0) continue;
+        if (m_labelBackground && (m_fullSize || label.boxed)) {
+            const CanvasRect& r = label.rect;
+            m_canvas.FillRect({r.left - 1, r.top, r.right + 1, r.bottom}, *m_labelBackground);
+        }
         m_canvas.SetTextColour(label.colour);
         m_canvas.DrawText(label.text, label.rect, TextAlign::kCentre);
     }
 }
 
-void CDiagramm::DrawDottedLine(int x1, int y1, int x2, int y2, int on, int off) {
+void CDiagramm::DrawMessage(const std::string& text) {
+    if (text.empty()) return;
+    m_canvas.Save();
+    m_canvas.SetFont(kFontFace, kMessagePoints, true);
+    const TextExtent size = m_canvas.TextSize(text);
+    const int x = m_plot.left + (m_plot.Width() - size.cx) / 2;
+    const int y = m_plot.top + (m_plot.Height() - size.cy) / 2;
+    m_canvas.SetTextColour(m_axisColour);
+    m_canvas.DrawText(text, {x, y, x + size.cx, y + size.cy}, TextAlign::kCentre);
+    m_canvas.Restore();
+}
+
+void CDiagramm::DrawDottedLine(int x1, int y1, int x2, int y2, int on, int off, bool toEnd) {
     if (on <= 0) return;
     off = std::max(off, 0);
     const float slope = static_cast<float>(y2 - y1) / (static_cast<float>(x2 - x1) + 0.1f);
@@ -468,6 +615,11 @@ void CDiagramm::DrawDottedLine(int x1, int y1, int x2, int y2, int on, int off) 
                 m_dots.push_back({a, ToPixel(slope * a + intercept)});
             }
         }
+    }
+    if (toEnd && to <= high && to >= low) {
+        const CanvasPoint last = alongY ? CanvasPoint{ToPixel((to - intercept) / slope), to}
+                                        : CanvasPoint{to, ToPixel(slope * to + intercept)};
+        if (m_dots.empty() || !(m_dots.back() == last)) m_dots.push_back(last);
     }
     if (!m_dots.empty()) m_canvas.Points(m_dots);
 }

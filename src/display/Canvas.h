@@ -26,6 +26,13 @@ struct CanvasPoint {
     bool operator==(const CanvasPoint&) const = default;
 };
 
+// One straight line, for handing many over at once.
+struct CanvasLine {
+    CanvasPoint from;
+    CanvasPoint to;
+    bool operator==(const CanvasLine&) const = default;
+};
+
 struct TextExtent {
     int cx = 0;
     int cy = 0;
@@ -59,6 +66,8 @@ public:
 
     // A line with the pen from (x1, y1) up to, not including, (x2, y2).
     virtual void Line(int x1, int y1, int x2, int y2) = 0;
+    // Each as Line; one call for many, as a curve's dots need.
+    virtual void Lines(std::span<const CanvasLine> lines) = 0;
     // Connected lines through the points with the pen.
     virtual void Polyline(std::span<const CanvasPoint> points) = 0;
     // Single pixels in the pen's colour.
@@ -66,6 +75,8 @@ public:
     // Outlined with the pen, filled with the brush.
     virtual void Rectangle(const CanvasRect& rect) = 0;
     virtual void Ellipse(const CanvasRect& rect) = 0;
+    // Each as Ellipse.
+    virtual void Ellipses(std::span<const CanvasRect> rects) = 0;
     virtual void Polygon(std::span<const CanvasPoint> points) = 0;
     // Filled with a colour, no outline; the brush stays.
     virtual void FillRect(const CanvasRect& rect, std::uint32_t colour) = 0;

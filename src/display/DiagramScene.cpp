@@ -1,6 +1,8 @@
 #include "display/DiagramScene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "display/DiagramScales.h"
 #include "display/SensorWindowModel.h"
@@ -9,57 +11,125 @@ namespace {
 
 constexpr std::time_t kEmptyDiagramSeconds = 86400;
 constexpr float kEmptyAxisMax = 100.0f;
+constexpr float kMissingBelow = -99990.0f;
+
+bool IsMissing(float value) { return std::isnan(value) || value <= kMissingBelow; }
+
+void FillGeometry(const CDiagramm& diagram, DiagramGeometry& geometry) {
+    geometry.plot = diagram.Plot();
+    geometry.valid = diagram.TimeAxisDone();
+    geometry.axisStart = diagram.AxisStart();
+    geometry.totalSeconds = diagram.AxisSeconds();
+}
+
+// The zoomed value range of one curve: its valid points in the window whose
+// value lies in the band of its normal range; the band itself when none does.
+AxisRange ZoomedRange(std::span<const CDaten> inWindow, const AxisRange& normal,
+                      const DiagramZoomWindow& window) {
+    const double span = CurveSpan(normal);
+    double low = normal.min + std::min(window.bandLow, window.bandHigh) * span;
+    double high = normal.min + std::max(window.bandLow, window.bandHigh) * span;
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+        low = normal.min;
+        high = normal.max;
+    }
+    bool found = false;
+    float min = 0.0f, max = 0.0f;
+    for (const CDaten& point : inWindow) {
+        if (IsMissing(point.m_value) || point.m_value < low || point.m_value > high) continue;
+        min = found ? std::min(min, point.m_value) : point.m_value;
+        max = found ? std::max(max, point.m_value) : point.m_value;
+        found = true;
+    }
+    if (!found) return {static_cast<float>(high), static_cast<float>(low)};
+    return {max, min};
+}
 
 }  // namespace
 
+DiagramZoomWindow DiagramScene::SaneWindow(const DiagramZoomWindow& window) {
+    DiagramZoomWindow sane = window;
+    if (sane.to <= sane.from) {
+        if (sane.from == std::numeric_limits<std::time_t>::max()) --sane.from;
+        sane.to = sane.from + 1;
+    }
+    return sane;
+}
+
+std::span<const CDaten> DiagramScene::WindowWithNeighbours(std::span<const CDaten> points,
+                                                           const DiagramZoomWindow& window) {
+    const auto begin = std::partition_point(points.begin(), points.end(), [&](const CDaten& p) {
+        return p.m_start < window.from;
+    });
+    auto end = std::partition_point(begin, points.end(),
+                                    [&](const CDaten& p) { return p.m_start <= window.to; });
+    auto first = begin == points.begin() ? begin : begin - 1;
+    if (end != points.end()) ++end;
+    return points.subspan(static_cast<std::size_t>(first - points.begin()),
+                          static_cast<std::size_t>(end - first));
+}
+
 void DiagramScene::PaintEmpty(Canvas& canvas, const CanvasRect& clientRect,
-                              const DiagramSceneOptions& options) {
+                              const DiagramSceneOptions& options, DiagramGeometry& geometry) {
     CDiagramm diagram(canvas, clientRect, options.gridColour, options.fullSize, options.settings);
+    diagram.SetLabelBackground(options.backgroundColour);
     diagram.DrawValueAxis(kEmptyAxisMax, 0.0f, "", "", options.gridColour, true);
     diagram.DrawValueAxis(kEmptyAxisMax, 0.0f, "", "", options.gridColour, false);
     diagram.AddLegend("", options.gridColour, 1);
     diagram.AddLegend("", options.gridColour, 2);
-    const CDaten day[2] = {CDaten(options.now - kEmptyDiagramSeconds, 50.0f),
-                           CDaten(options.now, 50.0f)};
-    diagram.DrawCurve(day, kEmptyAxisMax, 0.0f, options.gridColour, 0, options.cursorX, false,
-                      options.showDates);
+    const auto [from, to] = options.emptyPeriod.value_or(
+        std::pair{options.now - kEmptyDiagramSeconds, options.now});
+    diagram.DrawTimeAxis(from, to, options.showDates);
     diagram.DrawLabels();
+    diagram.DrawMessage(options.message);
+    FillGeometry(diagram, geometry);
 }
 
-std::vector<std::optional<CDaten>> DiagramScene::Paint(Canvas& canvas, const CanvasRect& clientRect,
-                                                       const DiagramSceneOptions& options,
-                                                       const std::vector<DiagramCurve>& curves) {
-    std::vector<std::optional<CDaten>> cursorPoints(curves.size());
+DiagramPaint DiagramScene::Paint(Canvas& canvas, const CanvasRect& clientRect,
+                                 const DiagramSceneOptions& options,
+                                 const std::vector<DiagramCurve>& curves) {
+    DiagramPaint result;
+    result.cursorPoints.resize(curves.size());
+    result.geometry.scales.resize(curves.size());
     if (curves.empty()) {
-        PaintEmpty(canvas, clientRect, options);
-        return cursorPoints;
+        PaintEmpty(canvas, clientRect, options, result.geometry);
+        return result;
     }
     CDiagramm diagram(canvas, clientRect, options.gridColour, options.fullSize, options.settings);
+    diagram.SetLabelBackground(options.backgroundColour);
+    const std::optional<DiagramZoomWindow> zoom =
+        options.zoom ? std::optional(SaneWindow(*options.zoom)) : std::nullopt;
 
     std::vector<const SensorWindowModel*> all;
     for (const DiagramCurve& curve : curves) all.push_back(curve.window);
 
-    // Zoomed, each series keeps the points inside the rectangle, measured on
-    // the normal scales; a series without points takes no axis.
+    // Zoomed, each series keeps its points inside the window and takes its
+    // value range from them; a series without points takes no axis.
     std::vector<std::size_t> shown;
     std::vector<const SensorWindowModel*> shownWindows;
+    std::vector<std::span<const CDaten>> drawn(curves.size());
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const DiagramCurve& curve = curves[i];
-        if (options.zoomed) {
+        drawn[i] = curve.points;
+        if (zoom) {
             if (curve.zoomPoints == nullptr || curve.points.empty()) continue;
-            curve.zoomPoints->clear();
+            drawn[i] = WindowWithNeighbours(curve.points, *zoom);
+            std::span<const CDaten> inWindow = drawn[i];
+            if (!inWindow.empty() && inWindow.front().m_start < zoom->from)
+                inWindow = inWindow.subspan(1);
+            if (!inWindow.empty() && inWindow.back().m_start > zoom->to)
+                inWindow = inWindow.first(inWindow.size() - 1);
+            curve.zoomPoints->assign(inWindow.begin(), inWindow.end());
             const AxisRange normal = DisplayRange(all, *curve.window, options.unityScale);
-            float min = 0.0f, max = 0.0f;
-            diagram.CollectPointsInRect(curve.points, min, max, CurveSpan(normal), options.zoomRect,
-                                        *curve.zoomPoints);
-            curve.window->SetZoomRange(min, max);
+            const AxisRange range = ZoomedRange(inWindow, normal, *zoom);
+            curve.window->SetZoomRange(range.min, range.max);
         }
         shown.push_back(i);
         shownWindows.push_back(curve.window);
     }
     auto rangeOf = [&](const SensorWindowModel& window) {
-        return options.zoomed ? ZoomRange(shownWindows, window, options.unityScale)
-                              : DisplayRange(shownWindows, window, options.unityScale);
+        return zoom ? ZoomRange(shownWindows, window, options.unityScale)
+                    : DisplayRange(shownWindows, window, options.unityScale);
     };
 
     std::size_t position = 1;
@@ -73,18 +143,20 @@ std::vector<std::optional<CDaten>> DiagramScene::Paint(Canvas& canvas, const Can
         diagram.AddLegend(window.Name(), window.CurveColour(), LegendPositionFor(position));
         ++position;
     }
+    if (zoom && !shown.empty()) diagram.DrawTimeAxis(zoom->from, zoom->to, options.showDates, true);
 
     for (auto i = shown.rbegin(); i != shown.rend(); ++i) {
-        const DiagramCurve& curve = curves[*i];
-        const SensorWindowModel& window = *curve.window;
+        const SensorWindowModel& window = *curves[*i].window;
         if (window.Sensor() == nullptr) continue;
         const AxisRange range = rangeOf(window);
-        const std::span<const CDaten> points =
-            options.zoomed ? std::span<const CDaten>(*curve.zoomPoints) : curve.points;
-        cursorPoints[*i] =
-            diagram.DrawCurve(points, CurveSpan(range), range.min, window.CurveColour(),
+        const float span = CurveSpan(range);
+        result.cursorPoints[*i] =
+            diagram.DrawCurve(drawn[*i], span, range.min, window.CurveColour(),
                               window.ChartKind(), options.cursorX, true, options.showDates);
+        result.geometry.scales[*i] = {!drawn[*i].empty(), range.min, span};
     }
     diagram.DrawLabels();
-    return cursorPoints;
+    diagram.DrawMessage(options.message);
+    FillGeometry(diagram, result.geometry);
+    return result;
 }

@@ -186,9 +186,19 @@ TEST_F(DiagramTest, RightAxisLabelsEndAtTheRightEdgeWithSparseGridUpToThem) {
     ASSERT_EQ(grid.size(), 10u);
     EXPECT_EQ(grid[0].points.front(), (CanvasPoint{69, 420})) << "one on, twenty off";
     EXPECT_EQ(grid[0].points[1], (CanvasPoint{90, 420}));
-    EXPECT_LE(grid[0].points.back().x, 589) << "ends 2 px before the label";
-    EXPECT_GT(grid[0].points.back().x, 589 - 21);
-    EXPECT_LE(grid[1].points.back().x, 582);
+    EXPECT_EQ(grid[0].points.back(), (CanvasPoint{589, 420})) << "reaches 2 px before the label";
+    EXPECT_EQ(grid[1].points.back(), (CanvasPoint{582, 380}));
+}
+
+TEST_F(DiagramTest, EmptyUnitGetsNoUnitLabel) {
+    for (bool left : {true, false}) {
+        canvas.Clear();
+        CDiagramm diagram(canvas, kClient, kGrid, false);
+        diagram.DrawValueAxis(100, 0, "", "", kRed, left);
+        diagram.DrawLabels();
+        for (const auto& text : Texts()) EXPECT_EQ(text.find('('), std::string::npos) << text;
+        EXPECT_EQ(Texts().size(), 10u);
+    }
 }
 
 TEST_F(DiagramTest, LabelsThatWouldTouchTheOneBelowAreSkippedWithTheirGridLine) {
@@ -276,19 +286,23 @@ TEST_F(DiagramTest, BrokenRangesAndTinyAreasFinish) {
     }
 }
 
-TEST_F(DiagramTest, LegendsStandLeftAndRightOfTheTopAndAThirdShowsNothing) {
+TEST_F(DiagramTest, LegendsStandLeftAndRightOfTheTopAndLaterOnesBetween) {
     {
         CDiagramm diagram(canvas, kClient, kGrid, false);
         diagram.AddLegend("Temp", kRed, 1);
         diagram.AddLegend("Wind", kBlue, 2);
-        diagram.AddLegend("Regen", kRed, 3);
+        diagram.AddLegend("Regen", kGrid, 3);
+        diagram.AddLegend("none", kGrid, 0);
         diagram.DrawLabels();
     }
-    EXPECT_EQ(Labels(),
-              (std::vector<Drawn>{{"Temp", {61, 2, 89, 14}}, {"Wind", {511, 2, 539, 14}}}));
+    // The third follows the first after the width of "00".
+    EXPECT_EQ(Labels(), (std::vector<Drawn>{{"Temp", {61, 2, 89, 14}},
+                                            {"Wind", {511, 2, 539, 14}},
+                                            {"Regen", {103, 2, 138, 14}}}));
     const auto texts = canvas.CallsOf(Kind::kText);
     EXPECT_EQ(texts[0].colour, kRed);
     EXPECT_EQ(texts[1].colour, kBlue);
+    EXPECT_EQ(texts[2].colour, kGrid);
     EXPECT_EQ(texts[0].align, TextAlign::kCentre);
 }
 
@@ -325,6 +339,21 @@ TEST_F(DiagramTest, MinorTimeStepsDrawLinesBetweenTicks) {
     for (const auto& line : GridLines()) lines.push_back(line.points.front().x);
     // 55 px per step: a minor line 27 px right of each labelled tick.
     EXPECT_EQ(lines, (std::vector<int>{496, 523, 384, 411, 273, 300, 161, 188, 49, 76}));
+}
+
+TEST_F(DiagramTest, MinorTimeLinesStayInsideThePlot) {
+    // 13:00 to 14:25 in 10-minute steps of 59 px: the last tick, 14:20, lies
+    // 29 px before the right edge, where its second minor line (19 px apart)
+    // would fall outside.
+    const std::vector<CDaten> points = {{Utc(2024, 3, 10, 13, 0), 1}, {Utc(2024, 3, 10, 14, 25), 2}};
+    CDiagramm diagram(canvas, kClient, kGrid, false, {.minorStepsX = 3});
+    diagram.DrawCurve(points, 100, 0, kRed, 0, 0, false, true);
+    std::vector<int> lines;
+    for (const auto& line : GridLines()) lines.push_back(line.points.front().x);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], 522);
+    EXPECT_EQ(lines[1], 541) << "the one at 560 is left out";
+    EXPECT_EQ(lines[2], 463) << "then the next tick";
 }
 
 TEST_F(DiagramTest, DatesStandAboveTheEarliestLabelledTickOfEachLaterDay) {
@@ -396,20 +425,50 @@ TEST_F(DiagramTest, CurveIsOnePolylinePerUnbrokenRunNewestFirst) {
                         {at(9), at(8), at(7)}, {at(5), at(4)}, {at(1), at(0)}}));
 }
 
-TEST_F(DiagramTest, PointsOffThePlotAreLeftOutWithoutBreakingTheLine) {
+TEST_F(DiagramTest, LinesToPointsOffThePlotEndAtItsEdge) {
     auto points = TenPoints();
     points[5].m_value = 200;    // above the plot
     points[4].m_value = -50;    // below it
-    points[8].m_value = 1e38f;  // beyond any pixel
+    points[8].m_value = 1e38f;  // beyond any pixel, straight up
     {
         CDiagramm diagram(canvas, kClient, kGrid, false);
         diagram.DrawCurve(points, 100, 0, kBlue, 0, 0, true, true);
     }
+    std::vector<std::vector<CanvasPoint>> runs;
+    for (const auto& line : canvas.CallsOf(Kind::kPolyline)) runs.push_back(line.points);
+    // Points inside keep their pixels; a run that leaves ends on the edge and
+    // the next one starts where the line comes back in (from 1e38 straight
+    // down onto point 7). 5 to 4 crosses the whole plot from top to bottom.
+    EXPECT_EQ(runs, (std::vector<std::vector<CanvasPoint>>{
+                        {{551, 60}, {551, 20}},
+                        {{439, 20}, {439, 140}, {383, 179}, {367, 20}},
+                        {{305, 20}, {283, 420}},
+                        {{237, 420}, {216, 300}, {160, 340}, {104, 380}, {49, 420}}}));
+}
+
+TEST_F(DiagramTest, FarOffPointsAndTimesDrawOnlyInsideThePlot) {
+    const std::time_t at = Utc(2024, 3, 10, 13, 0);
+    const std::vector<CDaten> points = {{at - 4'000'000'000'000LL, 50},
+                                        {at, 50},
+                                        {at + 600, 3.4e38f},
+                                        {at + 1200, -3.4e38f},
+                                        {at + 1800, 50},
+                                        {at + 4'000'000'000'000LL, 50}};
+    {
+        CDiagramm diagram(canvas, kClient, kGrid, false);
+        diagram.DrawTimeAxis(at, at + 1800, true, true);
+        diagram.DrawCurve(points, 100, 0, kBlue, 0, 0, true, true);
+    }
     const auto lines = canvas.CallsOf(Kind::kPolyline);
-    ASSERT_EQ(lines.size(), 1u);
-    std::vector<int> xs;
-    for (const auto& point : lines[0].points) xs.push_back(point.x);
-    EXPECT_EQ(xs, (std::vector<int>{551, 439, 383, 216, 160, 104, 49}));
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        for (const CanvasPoint& p : line.points) {
+            EXPECT_TRUE(p.x >= 49 && p.x <= 551 && p.y >= 20 && p.y <= 420)
+                << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_EQ(lines.front().points.front(), (CanvasPoint{551, 220})) << "flat to the right edge";
+    EXPECT_EQ(lines.back().points.back(), (CanvasPoint{49, 220})) << "flat from the left edge";
 }
 
 TEST_F(DiagramTest, DotsModeDrawsACrossAndADotPerPoint) {
@@ -418,15 +477,20 @@ TEST_F(DiagramTest, DotsModeDrawsACrossAndADotPerPoint) {
         CDiagramm diagram(canvas, kClient, kGrid, false);
         diagram.DrawCurve(std::span(all).first(2), 100, 0, kBlue, CDiagramm::kDots, 0, true, true);
     }
-    // Point 1 (x 551 at the right end of a 600 s axis), then point 0 (x 49).
-    const auto lines = canvas.CallsOf(Kind::kLine);
-    const auto dots = canvas.CallsOf(Kind::kEllipse);
-    ASSERT_EQ(lines.size(), 4u);
-    ASSERT_EQ(dots.size(), 2u);
-    EXPECT_EQ(lines[2].points, (std::vector<CanvasPoint>{{49, 416}, {49, 424}}));
-    EXPECT_EQ(lines[3].points, (std::vector<CanvasPoint>{{45, 420}, {53, 420}}));
-    EXPECT_EQ(dots[1].rect, (CanvasRect{47, 418, 51, 422}));
-    EXPECT_EQ(dots[1].colour, kBlue);
+    // Point 1 (x 551 at the right end of a 600 s axis), then point 0 (x 49),
+    // each handed over in one call for the whole curve.
+    const auto lines = canvas.CallsOf(Kind::kLines);
+    const auto dots = canvas.CallsOf(Kind::kEllipses);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(dots.size(), 1u);
+    ASSERT_EQ(lines[0].points.size(), 8u);
+    EXPECT_EQ(lines[0].points[4], (CanvasPoint{49, 416}));
+    EXPECT_EQ(lines[0].points[5], (CanvasPoint{49, 424}));
+    EXPECT_EQ(lines[0].points[6], (CanvasPoint{45, 420}));
+    EXPECT_EQ(lines[0].points[7], (CanvasPoint{53, 420}));
+    EXPECT_EQ(lines[0].colour, kBlue);
+    EXPECT_EQ(dots[0].rects, (std::vector<CanvasRect>{{549, 378, 553, 382}, {47, 418, 51, 422}}));
+    EXPECT_EQ(dots[0].colour, kBlue);
     EXPECT_TRUE(canvas.CallsOf(Kind::kPolyline).empty());
 }
 
@@ -464,30 +528,6 @@ TEST_F(DiagramTest, OnlyTheFirstCurveWithPointsDrawsTheTimeAxis) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "(t)"), 1);
     EXPECT_EQ(texts.size(), 6u);
     EXPECT_EQ(canvas.CallsOf(Kind::kPolyline).size(), 1u) << "the later curve lies off the axis";
-}
-
-TEST_F(DiagramTest, CollectPointsInRectCopiesThePointsDrawnThere) {
-    auto points = TenPoints();
-    points[3].m_value = kMissing;
-    const CDiagramm diagram(canvas, kClient, kGrid, false);
-    std::vector<CDaten> out;
-    float min = 0;
-    float max = -1;
-    // x 100..300 holds points 1..4; y 250..400 values 5..42.
-    diagram.CollectPointsInRect(points, min, max, 100, {100, 250, 300, 400}, out);
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0].m_value, 10);
-    EXPECT_EQ(out[1].m_value, 20);
-    EXPECT_EQ(out[2].m_value, 40);
-    EXPECT_EQ(min, 10);
-    EXPECT_EQ(max, 40);
-
-    out.clear();
-    min = 50;
-    diagram.CollectPointsInRect(points, min, max, 100, {100, 250, 300, 400}, out);
-    EXPECT_TRUE(out.empty()) << "with min 50 the values lie lower";
-    EXPECT_EQ(min, 0);
-    EXPECT_EQ(max, 0);
 }
 
 TEST_F(DiagramTest, WholePaintOnTinyOrFullSizeAreasFinishesBalanced) {

@@ -25,10 +25,12 @@ public:
         kSetFont,
         kSetTextColour,
         kLine,
+        kLines,
         kPolyline,
         kPoints,
         kRectangle,
         kEllipse,
+        kEllipses,
         kPolygon,
         kFillRect,
         kText,
@@ -40,7 +42,8 @@ public:
     // the Set... calls.
     struct Call {
         Kind kind = Kind::kSave;
-        std::vector<CanvasPoint> points;  // lines: both ends
+        std::vector<CanvasPoint> points;  // lines: both ends; Lines: the ends in pairs
+        std::vector<CanvasRect> rects;    // Ellipses
         CanvasRect rect;
         std::string text;  // texts and font faces
         std::uint32_t colour = 0;
@@ -91,6 +94,14 @@ public:
         const CanvasPoint ends[] = {{x1, y1}, {x2, y2}};
         Stroke(Kind::kLine, ends);
     }
+    void Lines(std::span<const CanvasLine> lines) override {
+        m_ends.clear();
+        for (const CanvasLine& line : lines) {
+            m_ends.push_back(line.from);
+            m_ends.push_back(line.to);
+        }
+        Stroke(Kind::kLines, m_ends);
+    }
     void Polyline(std::span<const CanvasPoint> points) override { Stroke(Kind::kPolyline, points); }
     void Points(std::span<const CanvasPoint> points) override { Stroke(Kind::kPoints, points); }
     void Rectangle(const CanvasRect& rect) override {
@@ -98,6 +109,9 @@ public:
     }
     void Ellipse(const CanvasRect& rect) override {
         Record(Kind::kEllipse, m_state.brush).rect = rect;
+    }
+    void Ellipses(std::span<const CanvasRect> rects) override {
+        Record(Kind::kEllipses, m_state.brush).rects.assign(rects.begin(), rects.end());
     }
     void Polygon(std::span<const CanvasPoint> points) override {
         Record(Kind::kPolygon, m_state.brush).points.assign(points.begin(), points.end());
@@ -153,6 +167,7 @@ private:
     }
 
     std::vector<Call> m_calls;
+    std::vector<CanvasPoint> m_ends;
     State m_state;
     std::vector<State> m_saved;
     int m_unbalancedRestores = 0;

@@ -621,13 +621,11 @@ void CWetterView::Render(QPainter& painter, const QRect& rect, bool screen) {
     options.gridColour = m_grid;
     options.fullSize = m_fullSize;
     options.unityScale = m_unityScale;
-    options.zoomed = screen && m_zoom.ZoomActive() && !m_period.momentary;
-    options.zoomRect = m_zoom.ZoomRect();
     options.cursorX = m_cursorX;
     options.settings = m_diagramSettings;
     options.now = m_document.Context().clock.Now();
     const std::vector<std::optional<CDaten>> cursorPoints =
-        DiagramScene::Paint(canvas, client, options, curves);
+        DiagramScene::Paint(canvas, client, options, curves).cursorPoints;
     if (screen && m_showSingleValues && m_cursorInside)
         for (std::size_t i = 0; i < m_windows.size(); ++i)
             m_windows[i]->ShowCursorValue(cursorPoints[i], m_period.dataMode);

@@ -121,6 +121,15 @@ const QPoint* QtCanvas::ToQPoints(std::span<const CanvasPoint> points) {
 
 void QtCanvas::Line(int x1, int y1, int x2, int y2) { m_painter.drawLine(x1, y1, x2, y2); }
 
+void QtCanvas::Lines(std::span<const CanvasLine> lines) {
+    if (lines.empty()) return;
+    m_lines.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        m_lines[i] = QLine(lines[i].from.x, lines[i].from.y, lines[i].to.x, lines[i].to.y);
+    }
+    m_painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+}
+
 void QtCanvas::Polyline(std::span<const CanvasPoint> points) {
     if (points.size() < 2) return;
     m_painter.drawPolyline(ToQPoints(points), static_cast<int>(points.size()));
@@ -134,6 +143,10 @@ void QtCanvas::Points(std::span<const CanvasPoint> points) {
 void QtCanvas::Rectangle(const CanvasRect& rect) { m_painter.drawRect(OutlineRect(rect)); }
 
 void QtCanvas::Ellipse(const CanvasRect& rect) { m_painter.drawEllipse(OutlineRect(rect)); }
+
+void QtCanvas::Ellipses(std::span<const CanvasRect> rects) {
+    for (const CanvasRect& rect : rects) m_painter.drawEllipse(OutlineRect(rect));
+}
 
 void QtCanvas::Polygon(std::span<const CanvasPoint> points) {
     if (points.empty()) return;

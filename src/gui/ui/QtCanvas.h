@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QLine>
 #include <QPen>
 #include <QPoint>
 #include <optional>
@@ -33,10 +34,12 @@ public:
     TextExtent TextSize(std::string_view text) override;
 
     void Line(int x1, int y1, int x2, int y2) override;
+    void Lines(std::span<const CanvasLine> lines) override;
     void Polyline(std::span<const CanvasPoint> points) override;
     void Points(std::span<const CanvasPoint> points) override;
     void Rectangle(const CanvasRect& rect) override;
     void Ellipse(const CanvasRect& rect) override;
+    void Ellipses(std::span<const CanvasRect> rects) override;
     void Polygon(std::span<const CanvasPoint> points) override;
     void FillRect(const CanvasRect& rect, std::uint32_t colour) override;
     void DrawText(std::string_view text, const CanvasRect& rect, TextAlign align) override;
@@ -61,4 +64,5 @@ private:
     State m_state;
     std::vector<State> m_saved;
     std::vector<QPoint> m_points;  // kept: grid dots come on every mouse move
+    std::vector<QLine> m_lines;    // kept: a dotted curve hands over hundreds
 };
