@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,9 +68,10 @@ class DiagramViewStateTest : public ::testing::Test {
 protected:
     DiagramViewStateTest() {
         folder.Write("wetterdefine.ini", "[TE]\r\nFaktor=1\r\n");
+        std::filesystem::create_directories(folder.File("Daten"));
         clock.SetNow(kNow);
-        // Ten days of five-minute records, the value the hours since the first.
-        const std::time_t first = kNow - 10 * kDay;
+        // Twenty days of five-minute records, the value the hours since the first.
+        const std::time_t first = kNow - 20 * kDay;
         std::string march, february;
         for (std::time_t t = first; t <= kLastRecord; t += 300) {
             const std::string line = RecordLine::TimePrefix(t) + "TE" +
@@ -107,7 +109,11 @@ protected:
     ::testing::AssertionResult CoversPeriod() const {
         const DiagramPeriod& period = state.Period();
         const std::vector<CDaten>& points = Points();
-        if (points.empty()) return ::testing::AssertionFailure() << "no points";
+        if (points.empty()) {
+            ::testing::AssertionResult failure = ::testing::AssertionFailure() << "no points";
+            for (const std::string& message : ui.Messages()) failure << "; " << message;
+            return failure;
+        }
         const std::time_t interval = period.periodSeconds / 366;
         const std::time_t lastData = std::min(period.end, kLastRecord);
         if (points.front().m_start < period.start || points.front().m_start > period.start + 300)
