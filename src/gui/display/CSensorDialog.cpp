@@ -1,5 +1,7 @@
 #include "gui/display/CSensorDialog.h"
 
+#include <algorithm>
+
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -31,6 +33,15 @@ QFont ValueFont(bool cursor) {
     return font;
 }
 
+// The button keeps its own font: inheriting the value field's, it would
+// change size with every switch between the current and the cursor value.
+QFont CollapseFont() {
+    QFont font("Arial");
+    font.setBold(true);
+    font.setPixelSize(14);
+    return font;
+}
+
 // Dark text on light curve colours, light text on dark ones.
 QColor TextOn(const QColor& background) {
     return background.lightness() > 140 ? QColor(Qt::black) : QColor(Qt::white);
@@ -52,8 +63,14 @@ CSensorDialog::CSensorDialog(int key, const CSensoren* sensor, Ui& ui, QWidget* 
 
     m_collapse = new QToolButton(m_value);
     m_collapse->setText("_");
+    m_collapse->setFont(CollapseFont());
     m_collapse->setAutoRaise(true);
     m_collapse->setToolTip("Smaller window");
+    m_collapse->resize(m_collapse->sizeHint());
+    // Room for the button on both sides keeps the centred text clear of it.
+    const int room = m_collapse->width() + 2;
+    m_value->setContentsMargins(room, 0, room, 0);
+    m_value->setMinimumHeight(std::max(m_value->minimumHeight(), m_collapse->height() + 2));
     connect(m_collapse, &QToolButton::clicked, this, &CSensorDialog::CycleCollapseState);
 
     auto* rows = new QGridLayout;
@@ -148,7 +165,7 @@ void CSensorDialog::ShowTexts() {
     m_offset->setValue(m_model.GraphOffset());
     layout()->activate();
     adjustSize();
-    m_collapse->move(m_value->width() - m_collapse->sizeHint().width() - 1, 1);
+    PlaceCollapseButton();
 }
 
 void CSensorDialog::LayOutRows() {
@@ -163,7 +180,12 @@ void CSensorDialog::LayOutRows() {
     m_sliders->setVisible(state == 0);
     layout()->activate();
     adjustSize();
-    m_collapse->move(m_value->width() - m_collapse->sizeHint().width() - 1, 1);
+    PlaceCollapseButton();
+}
+
+void CSensorDialog::PlaceCollapseButton() {
+    m_collapse->resize(m_collapse->sizeHint());
+    m_collapse->move(m_value->width() - m_collapse->width() - 1, 1);
 }
 
 void CSensorDialog::ChooseColour() {
@@ -181,7 +203,7 @@ bool CSensorDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == m_value && event->type() == QEvent::Resize)
-        m_collapse->move(m_value->width() - m_collapse->sizeHint().width() - 1, 1);
+        PlaceCollapseButton();
     return QWidget::eventFilter(watched, event);
 }
 

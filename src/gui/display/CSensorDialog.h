@@ -56,6 +56,8 @@ protected:
 private:
     void ShowTexts();
     void LayOutRows();
+    // At the value field's top right corner, at the size of its text.
+    void PlaceCollapseButton();
     void ChooseColour();
 
     SensorWindowModel m_model;
