@@ -81,8 +81,8 @@ std::vector<std::int64_t> Columns(std::int64_t first, std::vector<std::int64_t> 
     return columns;
 }
 
-std::optional<ScreenPoint> FirstFree(const FreeSpace& space, const std::vector<std::int64_t>& columns,
-                                     std::int64_t top) {
+std::optional<ScreenPoint> FirstFree(const FreeSpace& space,
+                                     const std::vector<std::int64_t>& columns, std::int64_t top) {
     for (std::int64_t x : columns)
         if (const std::optional<std::int64_t> y = space.InColumn(x, top))
             return ScreenPoint{static_cast<int>(x), static_cast<int>(*y)};

@@ -23,7 +23,9 @@ QString Screenshot(const char* name) {
 void MakeTemperature(CSensoren& sensor) {
     sensor.m_identifier = "TE";
     sensor.m_name = "Temperature outside";
-    sensor.m_unit = "\xB0" "C";
+    sensor.m_unit =
+        "\xB0"
+        "C";
     sensor.m_decimals = 1;
     sensor.m_colour = 0x0000C8;
     sensor.m_showMaximum = sensor.m_showMinimum = sensor.m_showMean = true;

@@ -1,7 +1,5 @@
 #include "gui/display/CSensorDialog.h"
 
-#include <algorithm>
-
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -13,6 +11,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/ui/ColourValue.h"
 #include "gui/ui/Text.h"
@@ -202,8 +201,7 @@ bool CSensorDialog::eventFilter(QObject* watched, QEvent* event) {
         ChooseColour();
         return true;
     }
-    if (watched == m_value && event->type() == QEvent::Resize)
-        PlaceCollapseButton();
+    if (watched == m_value && event->type() == QEvent::Resize) PlaceCollapseButton();
     return QWidget::eventFilter(watched, event);
 }
 
