@@ -270,8 +270,9 @@ void CDiagramm::DrawValueAxis(float max, float min, const std::string& unit,
         if (left) {
             DrawDottedLine(m_plot.left, lineY, m_plot.right, lineY, 1, 2);
         } else {
-            // With 20 px gaps the line would stop up to 20 px short of its label.
-            DrawDottedLine(m_plot.left, lineY, labelLeft - 2, lineY, 1, 20, true);
+            // With 20 px gaps the line would stop up to 20 px short of its label;
+            // its last dot stays clear of the label, where it would read as a minus.
+            DrawDottedLine(m_plot.left, lineY, labelLeft - 5, lineY, 1, 20, true);
         }
     };
     // Values are counted from the first tick rather than summed up, so that
@@ -289,21 +290,32 @@ void CDiagramm::DrawValueAxis(float max, float min, const std::string& unit,
         y -= static_cast<int>(below * pix);
     }
     int lastTop = y + 10;
+    // A tick stands where the curve puts its value: stepping by whole pixels
+    // alone drifts by up to a pixel per step, and labels then lie beside their
+    // values (the top one of 0..100 on 454 px 4 px below 100). The whole-pixel
+    // walk still bounds the loop.
+    auto placeOf = [&](double value, int fallback) {
+        const double offset = (value - bottom) / span * height;
+        return IsPixel(offset) ? m_plot.bottom - static_cast<int>(offset) : fallback;
+    };
     for (; m_plot.top < y; ++index, y -= pix) {
         const double value = tickValue(first + index * step);
+        const int at = placeOf(value, y);
+        if (at <= m_plot.top) break;
         const std::string text = FormatValue(value);
         const TextExtent size = m_canvas.TextSize(text);
-        const int labelTop = y - size.cy / 2;
+        const int labelTop = at - size.cy / 2;
         const CanvasRect rect =
             left ? CanvasRect{2, labelTop, 2 + size.cx, labelTop + size.cy}
                  : CanvasRect{right - size.cx, labelTop, right, labelTop + size.cy};
         if (rect.bottom > lastTop - 2) continue;
-        if (m_inset.top <= y && y <= m_inset.bottom) {
+        if (m_inset.top <= at && at <= m_inset.bottom) {
             m_labels.push_back({rect, text, colour});
             for (int i = 1; i < minorSteps; ++i) {
                 const double minor = tickValue(value - i * subStep);
                 if (minor < lowest || minor > highest) continue;
-                const int offset = i * pixSub + static_cast<int>(i * frac);
+                const int offset =
+                    placeOf(minor, at + i * pixSub + static_cast<int>(i * frac)) - at;
                 const std::string minorText = FormatValue(minor);
                 const int width = m_canvas.TextSize(minorText).cx;
                 const CanvasRect minorRect =
@@ -311,10 +323,10 @@ void CDiagramm::DrawValueAxis(float max, float min, const std::string& unit,
                         ? CanvasRect{2, rect.top + offset, 2 + width, rect.bottom + offset}
                         : CanvasRect{right - width, rect.top + offset, right, rect.bottom + offset};
                 m_labels.push_back({minorRect, minorText, colour});
-                gridLine(y + offset, minorRect.left);
+                gridLine(at + offset, minorRect.left);
             }
         }
-        gridLine(y, rect.left);
+        gridLine(at, rect.left);
         lastTop = rect.top;
     }
     m_canvas.Restore();

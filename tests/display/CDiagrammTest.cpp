@@ -168,10 +168,11 @@ TEST_F(DiagramTest, ZeroToHundredOnFourHundredPixels) {
 
 TEST_F(DiagramTest, FirstTickIsTheFirstStepAtOrAboveMin) {
     PaintAxis(27, 3, true);
-    // step 5, 83 px per step, first tick 5 at 420 - (int)(2 / 24 * 400)
+    // step 5 of 83.3 px, first tick 5 at 420 - (int)(2 / 24 * 400); each tick
+    // where its value lies, not 83 px above the one before.
     const std::vector<Drawn> expected = {{"(hPa)", {2, 2, 37, 14}}, {"5", {2, 381, 9, 393}},
-                                         {"10", {2, 298, 16, 310}}, {"15", {2, 215, 16, 227}},
-                                         {"20", {2, 132, 16, 144}}, {"25", {2, 49, 16, 61}}};
+                                         {"10", {2, 298, 16, 310}}, {"15", {2, 214, 16, 226}},
+                                         {"20", {2, 131, 16, 143}}, {"25", {2, 48, 16, 60}}};
     EXPECT_EQ(Labels(), expected);
 }
 
@@ -186,8 +187,8 @@ TEST_F(DiagramTest, RightAxisLabelsEndAtTheRightEdgeWithSparseGridUpToThem) {
     ASSERT_EQ(grid.size(), 10u);
     EXPECT_EQ(grid[0].points.front(), (CanvasPoint{69, 420})) << "one on, twenty off";
     EXPECT_EQ(grid[0].points[1], (CanvasPoint{90, 420}));
-    EXPECT_EQ(grid[0].points.back(), (CanvasPoint{589, 420})) << "reaches 2 px before the label";
-    EXPECT_EQ(grid[1].points.back(), (CanvasPoint{582, 380}));
+    EXPECT_EQ(grid[0].points.back(), (CanvasPoint{586, 420})) << "reaches 5 px before the label";
+    EXPECT_EQ(grid[1].points.back(), (CanvasPoint{579, 380}));
 }
 
 TEST_F(DiagramTest, EmptyUnitGetsNoUnitLabel) {
