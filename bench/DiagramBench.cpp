@@ -1,8 +1,8 @@
 // One paint of the diagram view: six sensors of 366 points each (a year of
 // daily means) with both value axes, grid, legends and labels, on a 1200x800
-// image through the Qt canvas, as the view paints on every mouse move. And a
-// year of one-minute records in the diagram window, from "Get data" to the
-// finished paint.
+// image through the Qt canvas, as the view paints on every mouse move. The
+// hover overlay over such a paint kept as a picture. And a year of one-minute
+// records in the diagram window, from "Get data" to the finished paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "../tests/support/ScriptedUi.h"
@@ -19,9 +20,13 @@
 #include "app/CWetterDoc.h"
 #include "comm/ProcessValues.h"
 #include "display/CDiagramm.h"
+#include "display/DiagramHover.h"
+#include "display/DiagramScene.h"
+#include "display/SensorWindowModel.h"
 #include "gui/display/CWetterView.h"
 #include "gui/platform/QtEventQueue.h"
 #include "gui/ui/QtCanvas.h"
+#include "model/CSensoren.h"
 #include "model/ErrorLog.h"
 #include "platform/IniProfile.h"
 #include "platform/ProgramPaths.h"
@@ -92,6 +97,52 @@ void BM_DiagramPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_DiagramPaint)->Arg(0)->ArgName("lines")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiagramPaint)->Arg(CDiagramm::kDots)->ArgName("dots")->Unit(benchmark::kMillisecond);
+
+// The view keeps the painted diagram as a picture; a mouse move only copies it
+// and paints the overlay.
+void BM_DiagramHover(benchmark::State& state) {
+    const auto sensors = MakeSensors();
+    std::vector<std::unique_ptr<CSensoren>> definitions;
+    std::vector<std::unique_ptr<SensorWindowModel>> windows;
+    std::vector<DiagramCurve> curves;
+    for (int s = 0; s < kSensors; ++s) {
+        auto& sensor = definitions.emplace_back(std::make_unique<CSensoren>());
+        sensor->m_name = "Sensor " + std::to_string(s + 1);
+        sensor->m_unit = "unit";
+        sensor->m_colour = kColours[s];
+        sensor->m_decimals = 1;
+        sensor->m_showMaxScale = sensor->m_showMinScale = true;
+        sensor->m_scalingRange = 1;
+        sensor->m_maxScale = static_cast<int>(sensors[s].max);
+        sensor->m_minScale = static_cast<int>(sensors[s].min);
+        auto& window = windows.emplace_back(std::make_unique<SensorWindowModel>(s, sensor.get()));
+        window->SetYScale(SensorWindowModel::kYScaleDefault);
+        curves.push_back({window.get(), sensors[s].points, nullptr});
+    }
+    QImage picture(1200, 800, QImage::Format_RGB32);
+    const CanvasRect client = {0, 0, picture.width(), picture.height()};
+    DiagramGeometry geometry;
+    {
+        QPainter painter(&picture);
+        QtCanvas canvas(painter);
+        canvas.FillRect(client, 0xFFFFFF);
+        DiagramSceneOptions options;
+        options.gridColour = 0x808080;
+        options.settings = {2, 2, 1};
+        geometry = DiagramScene::Paint(canvas, client, options, curves).geometry;
+    }
+    QImage screen(picture.size(), QImage::Format_RGB32);
+    int mouseX = 0;
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        painter.drawImage(0, 0, picture);
+        QtCanvas canvas(painter);
+        const DiagramHover hover = FindHover(geometry, curves, mouseX, false, 0x808080);
+        PaintHover(canvas, client, geometry, hover, 0x808080, 0xFFFFFF);
+        mouseX = (mouseX + 7) % screen.width();
+    }
+}
+BENCHMARK(BM_DiagramHover)->Unit(benchmark::kMillisecond);
 
 // The diagram window reads 366 days of six sensors and paints them.
 void BM_YearFromGetDataToPaint(benchmark::State& state) {
