@@ -36,6 +36,7 @@
 #include "gui/display/CDlgMultiAnzeige.h"
 #include "gui/display/CDlgWindroseSetts.h"
 #include "gui/display/CWetterView.h"
+#include "gui/display/DiagramActions.h"
 #include "gui/publish/CDlgAwekas.h"
 #include "gui/publish/CDlgHTTPUpload.h"
 #include "gui/publish/CHTMLWriterBearbeiten.h"
@@ -116,12 +117,8 @@ void CMainFrame::ShowDiagramCommands() {
     m_diagramBar->clear();
     CWetterView* view = ActiveView();
     if (view == nullptr) return;
-    using Command = CWetterView::Command;
     view->UpdateCommandStates();
-    for (Command command : {Command::kPeriod, Command::kWholeBack, Command::kHalfBack,
-                            Command::kHalfForwards, Command::kWholeForwards,
-                            Command::kStartingTime, Command::kPrint})
-        m_diagramBar->addAction(&view->Action(command));
+    view->Actions().FillToolBar(*m_diagramBar);
 }
 
 CWetterDoc* CMainFrame::ActiveDocument() const {
@@ -179,25 +176,7 @@ void CMainFrame::CreateMenus() {
             return;
         }
         active->UpdateCommandStates();
-        using Command = CWetterView::Command;
-        auto add = [&](std::initializer_list<Command> commands) {
-            for (Command command : commands) diagram->addAction(&active->Action(command));
-            diagram->addSeparator();
-        };
-        add({Command::kPeriod});
-        add({Command::kWholeBack, Command::kHalfBack, Command::kHalfForwards,
-             Command::kWholeForwards, Command::kStartingTime, Command::kAutoUpdate});
-        add({Command::kShowSingleValues, Command::kFullSize, Command::kUnityScale});
-        QMenu* colour = diagram->addMenu("&Color");
-        colour->addAction(&active->Action(Command::kBackground));
-        colour->addAction(&active->Action(Command::kGrid));
-        diagram->addSeparator();
-        add({Command::kShowTable});
-        QMenu* tools = diagram->addMenu("Tools");
-        tools->addAction(&active->Action(Command::kCsvConverter));
-        tools->addAction(&active->Action(Command::kCsvStatistics));
-        diagram->addSeparator();
-        add({Command::kPrint, Command::kPrintDirect, Command::kPrintPreview});
+        active->Actions().FillMenu(*diagram, kMainMenu);
     });
 
     QMenu* window = menuBar()->addMenu("&Window");

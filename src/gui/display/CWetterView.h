@@ -2,17 +2,19 @@
 
 // CWetterView is a station's diagram view.
 
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/DocumentView.h"
 #include "app/LayoutStore.h"
 #include "display/CDiagramm.h"
-#include "display/DiagramPeriod.h"
-#include "display/DiagramZoom.h"
+#include "display/DiagramCommands.h"
+#include "display/DiagramGeometry.h"
+#include "display/DiagramHover.h"
+#include "display/DiagramViewState.h"
 #include "storage/ReaderView.h"
 
 class CDlgDataList;
@@ -20,19 +22,24 @@ class CDlgWindRose;
 class CEinlesen;
 class CSensorDialog;
 class CWetterDoc;
+class DiagramActions;
+class DiagramPrinting;
 class QAction;
 class QMenu;
 class QPrinter;
 class QProgressBar;
 class QTimer;
+class SensorWindowSet;
 
 // The time-series diagram of a station's sensors: a period read from the data
-// files, or the momentary values as they arrive; with a single-value window
-// per sensor, navigation, zoom, cursor values, colours and printing. The rules
-// are DiagramPeriod's, DiagramZoom's, SensorWindowModel's and the painter's.
+// files, or the momentary values as they arrive. This widget paints and takes
+// the mouse and keys; what they do is DiagramViewState's, the windows are
+// SensorWindowSet's, the picture DiagramScene's.
 class CWetterView final : public QWidget, public DocumentView, public ReaderView {
     Q_OBJECT
 public:
+    using Command = DiagramCommand;
+
     explicit CWetterView(CWetterDoc& document, QWidget* parent = nullptr);
     ~CWetterView() override;
 
@@ -50,35 +57,15 @@ public:
     void SensorChanged(const std::string& identifier, bool reload) override;
     void UpdateView() override;
     const CEinlesen* Reader() const override { return m_reader.get(); }
-    bool ShowsMomentaryValues() const override { return m_period.momentary; }
+    bool ShowsMomentaryValues() const override { return m_state.Period().momentary; }
 
     // ReaderView.
     void OnReadProgress(int count) override;
     void OnReadFinished(bool keep) override;
     void OnNothingRead() override;
 
-    // Commands.
-    enum class Command {
-        kPeriod,
-        kWholeForwards,
-        kWholeBack,
-        kHalfForwards,
-        kHalfBack,
-        kStartingTime,
-        kAutoUpdate,
-        kShowSingleValues,
-        kFullSize,
-        kUnityScale,
-        kBackground,
-        kGrid,
-        kPrint,
-        kPrintDirect,
-        kPrintPreview,
-        kShowTable,
-        kCsvConverter,
-        kCsvStatistics,
-    };
     QAction& Action(Command command) const;
+    const DiagramActions& Actions() const { return *m_actions; }
     // Enabling and checking from the view's state.
     void UpdateCommandStates();
     QMenu& ContextMenu() const { return *m_contextMenu; }
@@ -94,22 +81,28 @@ public:
 
     // The diagram on a printer page (or a PDF file); false with a message when it fails.
     bool Print(QPrinter& printer);
-    // The diagram on an image of the view's size, as the screen shows it.
+    // "Save picture...": PNG or SVG at the window's size; false with a message when it fails.
+    bool SavePicture(const std::string& path);
+    // The diagram as the screen shows it (`screen`) or as printed.
     void Render(QPainter& painter, const QRect& rect, bool screen);
 
-    bool IsReady() const { return m_ready; }
-    const DiagramPeriod& Period() const { return m_period; }
-    const DiagramZoom& Zoom() const { return m_zoom; }
-    const std::vector<std::string>& SensorIdentifiers() const { return m_identifiers; }
-    const std::vector<std::unique_ptr<CSensorDialog>>& SensorWindows() const { return m_windows; }
-    const std::vector<std::unique_ptr<CDlgWindRose>>& WindRoseWindows() const {
-        return m_windRoses;
-    }
+    bool IsReady() const { return m_state.Ready(); }
+    const DiagramViewState& State() const { return m_state; }
+    const DiagramPeriod& Period() const { return m_state.Period(); }
+    const DiagramZoom& Zoom() const { return m_state.Zoom(); }
+    const std::vector<std::string>& SensorIdentifiers() const { return m_state.Identifiers(); }
+    // In display order: the first has the left axis.
+    std::vector<CSensorDialog*> SensorWindows() const;
+    const std::vector<std::unique_ptr<CDlgWindRose>>& WindRoseWindows() const;
+    // The last paint's mapping of pixels to data.
+    const DiagramGeometry& Geometry() const { return m_geometry; }
     // "Show table": the table window, made when first asked for; null before.
     void ShowTable();
     CDlgDataList* Table() const { return m_table.get(); }
     bool ProgressShown() const { return m_progress != nullptr; }
     QString Title() const;
+    // The hover lines shown at the mouse; empty when none.
+    QStringList HoverLines() const;
 
     // Single-value window requests.
     void RemoveWindow(int key);
@@ -122,52 +115,51 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void CreateActions();
-    void StartRead(bool keep);
+    void ConnectActions();
+    void Start(const DiagramReadRequest& request);
     void FinishReading(bool rebuild);
     void CreateWindows();
-    void CloseWindows();
     void RefreshWindows();
     void SetTitle();
     void ShowProgress();
     void HideProgress();
-    void SwitchZoomOff();
     void ReadDiagramSettings();
-    void PlaceNewWindow(CSensorDialog& window, int index);
-    bool TrackingCursor() const;
     void ChooseColour(std::uint32_t& colour);
-    void PrintWithDialog();
-    void PrintDirect();
-    void PrintPreview();
+    void AskForPicture();
     void FillTable();
+    void ZoomChanged(DiagramZoom::TitleChange change);
+    // What the painter draws for each window, in display order; `copies` holds
+    // the momentary values they point into.
+    std::vector<DiagramCurve> Curves(const std::vector<CSensorDialog*>& windows,
+                                     std::vector<std::vector<CDaten>>& copies) const;
+    // The picture changed: painted afresh at the next paint.
+    void Redraw();
 
     CWetterDoc& m_document;
     std::unique_ptr<CEinlesen> m_reader;
-    DiagramPeriod m_period;
-    DiagramZoom m_zoom;
+    DiagramViewState m_state;
     DiagramSettings m_diagramSettings;
-    std::vector<std::string> m_identifiers;
-    std::vector<std::unique_ptr<CSensorDialog>> m_windows;
-    std::vector<std::unique_ptr<CDlgWindRose>> m_windRoses;
+    SensorWindowSet* m_windows;
     std::unique_ptr<CDlgDataList> m_table;
-    std::vector<LayoutStore::SensorWindowLayout> m_storedWindows;
-    int m_windowCounter = 1;
-    bool m_ready = true;
     bool m_connectingDocument = false;
-    std::uint32_t m_background = 0xFFFFFF;
-    std::uint32_t m_grid = 0;
-    bool m_fullSize = false;
-    bool m_unityScale = true;
-    bool m_showSingleValues = false;
     bool m_cursorInside = false;
     int m_cursorX = 0;
-    std::time_t m_lastReadTime = 0;
+    // The mouse over the plot, for the hover values; -1 when it is elsewhere.
+    int m_hoverX = -1;
+    DiagramGeometry m_geometry;
+    DiagramHover m_hover;
+    // The diagram as last painted; the cursor and the hover values go on top.
+    QPixmap m_picture;
+    bool m_pictureValid = false;
     QProgressBar* m_progress = nullptr;
     QTimer* m_updateTimer;
+    std::unique_ptr<DiagramActions> m_actions;
+    std::unique_ptr<DiagramPrinting> m_printing;
     QMenu* m_contextMenu;
-    std::vector<QAction*> m_actions;
 };
