@@ -432,8 +432,8 @@ void CDiagramm::DrawTimeAxis(std::time_t start, std::time_t end, bool showDates,
     // as it stands, the ticks would drift by a second each.
     const auto stepSeconds = std::max(static_cast<long long>(step + 1e-6), 1LL);
     for (; tick >= 0; tick -= stepSeconds) {
-        const int x = m_plot.right -
-                      ToPixel(static_cast<double>(width) * (total - tick) / m_axisSeconds);
+        const int x =
+            m_plot.right - ToPixel(static_cast<double>(width) * (total - tick) / m_axisSeconds);
         const std::time_t t = steps.start + tick;
         if (x < m_plot.left || (exact && t < start)) {
             // The tick before a zoom window may still have minor lines in it.
@@ -518,15 +518,15 @@ std::optional<CDaten> CDiagramm::DrawCurve(std::span<const CDaten> points, float
             const int x = static_cast<int>(fx);
             if (!cursor && x <= cursorX) cursor = *point;
         }
-        const double dx =
-            IsPixel(fx) ? fx
-                        : m_plot.left + (static_cast<double>(point->m_start) -
-                                         static_cast<double>(m_axisStart)) /
-                                            m_axisSeconds * (m_plot.right - m_plot.left);
-        const double dy =
-            IsPixel(fy) ? fy
-                        : m_plot.bottom - (static_cast<double>(point->m_value) - min) / range *
-                                              (m_plot.bottom - m_plot.top);
+        const double dx = IsPixel(fx)
+                              ? fx
+                              : m_plot.left + (static_cast<double>(point->m_start) -
+                                               static_cast<double>(m_axisStart)) /
+                                                  m_axisSeconds * (m_plot.right - m_plot.left);
+        const double dy = IsPixel(fy)
+                              ? fy
+                              : m_plot.bottom - (static_cast<double>(point->m_value) - min) /
+                                                    range * (m_plot.bottom - m_plot.top);
         if (!std::isfinite(dx) || !std::isfinite(dy)) {
             // No direction to draw towards: as good as a missing value.
             flush();

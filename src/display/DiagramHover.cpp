@@ -60,14 +60,15 @@ DiagramHover FindHover(const DiagramGeometry& geometry, const std::vector<Diagra
         const DiagramCurve& curve = curves[i];
         const DiagramCurveScale& scale = geometry.scales[i];
         if (!scale.shown || curve.window == nullptr || curve.window->Sensor() == nullptr) continue;
-        const std::span<const CDaten> points =
-            zoomed && curve.zoomPoints != nullptr ? std::span<const CDaten>(*curve.zoomPoints)
-                                                  : curve.points;
+        const std::span<const CDaten> points = zoomed && curve.zoomPoints != nullptr
+                                                   ? std::span<const CDaten>(*curve.zoomPoints)
+                                                   : curve.points;
         const CDaten* point = Nearest(points, time);
         if (point == nullptr) continue;
         hover.lines.push_back(
             {ValueText(*curve.window, point->m_value), curve.window->CurveColour()});
-        if (snapped == nullptr || std::fabs(point->m_start - time) < std::fabs(snapped->m_start - time))
+        if (snapped == nullptr ||
+            std::fabs(point->m_start - time) < std::fabs(snapped->m_start - time))
             snapped = point;
         if (IsMissing(point->m_value) || scale.span == 0 || !std::isfinite(scale.span)) continue;
         const int x = geometry.XAt(point->m_start);
@@ -113,8 +114,8 @@ void PaintHover(Canvas& canvas, const CanvasRect& clientRect, const DiagramGeome
     int left = hover.x + kBoxGap;
     if (left + boxWidth > clientRect.right) left = hover.x - kBoxGap - boxWidth;
     left = std::max(std::min(left, clientRect.right - boxWidth), clientRect.left);
-    int top = std::max(std::min(plot.top + kPadding, clientRect.bottom - boxHeight),
-                       clientRect.top);
+    int top =
+        std::max(std::min(plot.top + kPadding, clientRect.bottom - boxHeight), clientRect.top);
     const CanvasRect box = {left, top, left + boxWidth, top + boxHeight};
     canvas.FillRect(box, backgroundColour);
     canvas.SetPen(axisColour, 1);

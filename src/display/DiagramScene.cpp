@@ -58,9 +58,8 @@ DiagramZoomWindow DiagramScene::SaneWindow(const DiagramZoomWindow& window) {
 
 std::span<const CDaten> DiagramScene::WindowWithNeighbours(std::span<const CDaten> points,
                                                            const DiagramZoomWindow& window) {
-    const auto begin = std::partition_point(points.begin(), points.end(), [&](const CDaten& p) {
-        return p.m_start < window.from;
-    });
+    const auto begin = std::partition_point(
+        points.begin(), points.end(), [&](const CDaten& p) { return p.m_start < window.from; });
     auto end = std::partition_point(begin, points.end(),
                                     [&](const CDaten& p) { return p.m_start <= window.to; });
     auto first = begin == points.begin() ? begin : begin - 1;
@@ -77,8 +76,8 @@ void DiagramScene::PaintEmpty(Canvas& canvas, const CanvasRect& clientRect,
     diagram.DrawValueAxis(kEmptyAxisMax, 0.0f, "", "", options.gridColour, false);
     diagram.AddLegend("", options.gridColour, 1);
     diagram.AddLegend("", options.gridColour, 2);
-    const auto [from, to] = options.emptyPeriod.value_or(
-        std::pair{options.now - kEmptyDiagramSeconds, options.now});
+    const auto [from, to] =
+        options.emptyPeriod.value_or(std::pair{options.now - kEmptyDiagramSeconds, options.now});
     diagram.DrawTimeAxis(from, to, options.showDates);
     diagram.DrawLabels();
     diagram.DrawMessage(options.message);
@@ -151,8 +150,8 @@ DiagramPaint DiagramScene::Paint(Canvas& canvas, const CanvasRect& clientRect,
         const AxisRange range = rangeOf(window);
         const float span = CurveSpan(range);
         result.cursorPoints[*i] =
-            diagram.DrawCurve(drawn[*i], span, range.min, window.CurveColour(),
-                              window.ChartKind(), options.cursorX, true, options.showDates);
+            diagram.DrawCurve(drawn[*i], span, range.min, window.CurveColour(), window.ChartKind(),
+                              options.cursorX, true, options.showDates);
         result.geometry.scales[*i] = {!drawn[*i].empty(), range.min, span};
     }
     diagram.DrawLabels();

@@ -346,7 +346,8 @@ TEST_F(DiagramTest, MinorTimeLinesStayInsideThePlot) {
     // 13:00 to 14:25 in 10-minute steps of 59 px: the last tick, 14:20, lies
     // 29 px before the right edge, where its second minor line (19 px apart)
     // would fall outside.
-    const std::vector<CDaten> points = {{Utc(2024, 3, 10, 13, 0), 1}, {Utc(2024, 3, 10, 14, 25), 2}};
+    const std::vector<CDaten> points = {{Utc(2024, 3, 10, 13, 0), 1},
+                                        {Utc(2024, 3, 10, 14, 25), 2}};
     CDiagramm diagram(canvas, kClient, kGrid, false, {.minorStepsX = 3});
     diagram.DrawCurve(points, 100, 0, kRed, 0, 0, false, true);
     std::vector<int> lines;
@@ -449,12 +450,9 @@ TEST_F(DiagramTest, LinesToPointsOffThePlotEndAtItsEdge) {
 
 TEST_F(DiagramTest, FarOffPointsAndTimesDrawOnlyInsideThePlot) {
     const std::time_t at = Utc(2024, 3, 10, 13, 0);
-    const std::vector<CDaten> points = {{at - 4'000'000'000'000LL, 50},
-                                        {at, 50},
-                                        {at + 600, 3.4e38f},
-                                        {at + 1200, -3.4e38f},
-                                        {at + 1800, 50},
-                                        {at + 4'000'000'000'000LL, 50}};
+    const std::vector<CDaten> points = {
+        {at - 4'000'000'000'000LL, 50}, {at, 50},        {at + 600, 3.4e38f},
+        {at + 1200, -3.4e38f},          {at + 1800, 50}, {at + 4'000'000'000'000LL, 50}};
     {
         CDiagramm diagram(canvas, kClient, kGrid, false);
         diagram.DrawTimeAxis(at, at + 1800, true, true);
@@ -464,8 +462,7 @@ TEST_F(DiagramTest, FarOffPointsAndTimesDrawOnlyInsideThePlot) {
     ASSERT_FALSE(lines.empty());
     for (const auto& line : lines) {
         for (const CanvasPoint& p : line.points) {
-            EXPECT_TRUE(p.x >= 49 && p.x <= 551 && p.y >= 20 && p.y <= 420)
-                << p.x << ", " << p.y;
+            EXPECT_TRUE(p.x >= 49 && p.x <= 551 && p.y >= 20 && p.y <= 420) << p.x << ", " << p.y;
         }
     }
     EXPECT_EQ(lines.front().points.front(), (CanvasPoint{551, 220})) << "flat to the right edge";

@@ -1,5 +1,3 @@
-#include "display/DiagramHover.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include "RecordingCanvas.h"
 #include "UtcTime.h"
+#include "display/DiagramHover.h"
 #include "display/SensorWindowModel.h"
 #include "model/CSensoren.h"
 
@@ -31,8 +30,9 @@ protected:
         geometry.plot = {50, 20, 550, 420};
         geometry.axisStart = kStart;
         geometry.totalSeconds = 3600;
-        Add("Temp", "\xB0"
-                    "C",
+        Add("Temp",
+            "\xB0"
+            "C",
             kRed, 1, {{kStart, 10.26f}, {kStart + 600, 20.5f}, {kStart + 1200, -99999.0f}});
         Add("Druck", "", kBlue, 0, {{kStart + 300, 50.0f}, {kStart + 3000, 75.0f}});
     }
@@ -70,11 +70,32 @@ TEST_F(DiagramHoverTest, EachCurveShowsItsPointNearestInTimeAndTheLineSnapsToThe
         std::vector<std::string> lines;
     } rows[] = {
         // 13:03:36: Temp's 13:00 and Druck's 13:05; 13:05 is nearer.
-        {"between points", 80, 91, {"10.03.24 13:05:00", "Temp: 10.3 \xB0" "C", "Druck: 50"}},
-        {"on a point", 133, 133, {"10.03.24 13:10:00", "Temp: 20.5 \xB0" "C", "Druck: 50"}},
+        {"between points",
+         80,
+         91,
+         {"10.03.24 13:05:00",
+          "Temp: 10.3 \xB0"
+          "C",
+          "Druck: 50"}},
+        {"on a point",
+         133,
+         133,
+         {"10.03.24 13:10:00",
+          "Temp: 20.5 \xB0"
+          "C",
+          "Druck: 50"}},
         {"a gap reads dashes", 220, 216, {"10.03.24 13:20:00", "Temp: -------", "Druck: 50"}},
-        {"left of the plot: its left edge", -40, 50, {"10.03.24 13:00:00", "Temp: 10.3 \xB0" "C", "Druck: 50"}},
-        {"far right: the last points", 5000, 466, {"10.03.24 13:50:00", "Temp: -------", "Druck: 75"}},
+        {"left of the plot: its left edge",
+         -40,
+         50,
+         {"10.03.24 13:00:00",
+          "Temp: 10.3 \xB0"
+          "C",
+          "Druck: 50"}},
+        {"far right: the last points",
+         5000,
+         466,
+         {"10.03.24 13:50:00", "Temp: -------", "Druck: 75"}},
     };
     for (const auto& row : rows) {
         const DiagramHover hover = FindHover(geometry, curves, row.mouseX, false, kGrid);
@@ -101,7 +122,9 @@ TEST_F(DiagramHoverTest, ZoomedItReadsTheZoomPoints) {
     curves[0].zoomPoints = &zoom;
     const DiagramHover hover = FindHover(geometry, curves, 60, true, kGrid);
     ASSERT_TRUE(hover.valid);
-    EXPECT_EQ(hover.lines[1].text, "Temp: 33.0 \xB0" "C");
+    EXPECT_EQ(hover.lines[1].text,
+              "Temp: 33.0 \xB0"
+              "C");
 }
 
 TEST_F(DiagramHoverTest, NothingWithoutGeometryCurvesOrPoints) {

@@ -79,7 +79,7 @@ protected:
 TEST_F(DiagramSceneTest, EveryCurveHasAVisibleLegendInItsColourClearOfOtherTexts) {
     // Names long enough that the later ones need a second and third row; a
     // series over two days puts dates into the row below the legends.
-    const std::vector<std::string> names = {"Temperatur", "Luftdruck",  "Windgeschwindigkeit",
+    const std::vector<std::string> names = {"Temperatur", "Luftdruck",   "Windgeschwindigkeit",
                                             "Regenmenge", "Luftfeuchte", "Sonnenscheindauer",
                                             "Taupunkt"};
     for (std::size_t count : {3u, 4u, 7u}) {
@@ -200,8 +200,11 @@ TEST_F(DiagramSceneTest, BadZoomWindowsAreWidenedAndDrawInsideThePlot) {
     constexpr std::time_t kMax = std::numeric_limits<std::time_t>::max();
     constexpr std::time_t kMin = std::numeric_limits<std::time_t>::min();
     const DiagramZoomWindow rows[] = {
-        {kStart + 1200, kStart + 1200}, {kStart + 1200, kStart - 5000}, {kMax, kMax},
-        {kMin, kMin + 10},              {kStart, kStart + 4'000'000'000LL},
+        {kStart + 1200, kStart + 1200},
+        {kStart + 1200, kStart - 5000},
+        {kMax, kMax},
+        {kMin, kMin + 10},
+        {kStart, kStart + 4'000'000'000LL},
     };
     Add("A", 0x0000FF);
     Add("B", 0xFF0000, 10, 1);
@@ -262,8 +265,9 @@ TEST_F(DiagramSceneTest, EmptyDiagramShowsItsPeriodAndMessageWithoutUnitLabels) 
         EXPECT_DOUBLE_EQ(paint.geometry.totalSeconds, row.seconds) << row.name;
         for (const auto& text : canvas.Texts()) EXPECT_NE(text, "()") << row.name;
         const auto texts = canvas.CallsOf(Kind::kText);
-        const auto message = std::find_if(texts.begin(), texts.end(),
-                                          [](const auto& call) { return call.text == "No data exist!"; });
+        const auto message = std::find_if(texts.begin(), texts.end(), [](const auto& call) {
+            return call.text == "No data exist!";
+        });
         ASSERT_NE(message, texts.end()) << row.name;
         EXPECT_EQ(message->colour, kGrid);
         EXPECT_NEAR((message->rect.left + message->rect.right) / 2.0, 300, 1);

@@ -1,11 +1,10 @@
 #include "gui/ui/QtCanvas.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <QFont>
 #include <QPainter>
 #include <QRect>
+#include <algorithm>
+#include <utility>
 
 #include "gui/ui/ColourValue.h"
 #include "gui/ui/Text.h"
