@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "display/DiagramScales.h"
 #include "display/SensorWindowModel.h"
@@ -48,11 +47,13 @@ AxisRange ZoomedRange(std::span<const CDaten> inWindow, const AxisRange& normal,
 }  // namespace
 
 DiagramZoomWindow DiagramScene::SaneWindow(const DiagramZoomWindow& window) {
+    // Some thousand years either way: beyond, differences to point times
+    // would no longer fit time_t.
+    constexpr std::time_t kLimit = 100'000'000'000LL;
     DiagramZoomWindow sane = window;
-    if (sane.to <= sane.from) {
-        if (sane.from == std::numeric_limits<std::time_t>::max()) --sane.from;
-        sane.to = sane.from + 1;
-    }
+    sane.from = std::clamp(sane.from, -kLimit, kLimit);
+    sane.to = std::clamp(sane.to, -kLimit, kLimit);
+    if (sane.to <= sane.from) sane.to = sane.from + 1;
     return sane;
 }
 

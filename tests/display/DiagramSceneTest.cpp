@@ -220,7 +220,10 @@ TEST_F(DiagramSceneTest, BadZoomWindowsAreWidenedAndDrawInsideThePlot) {
         }
     }
     EXPECT_EQ(DiagramScene::SaneWindow({100, 100}), (DiagramZoomWindow{100, 101}));
-    EXPECT_EQ(DiagramScene::SaneWindow({kMax, 0}), (DiagramZoomWindow{kMax - 1, kMax}));
+    EXPECT_EQ(DiagramScene::SaneWindow({-200, -300}), (DiagramZoomWindow{-200, -199}));
+    const DiagramZoomWindow far = DiagramScene::SaneWindow({kMax, 0});
+    EXPECT_EQ(far.to - far.from, 1);
+    EXPECT_LT(far.from, kMax / 1000) << "far enough inside time_t to subtract point times";
 }
 
 TEST_F(DiagramSceneTest, GeometryIsWhatWasDrawn) {
