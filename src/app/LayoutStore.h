@@ -32,8 +32,8 @@ struct ViewLayout {
     std::string ke;                                 // the view's sensor identifiers
     std::optional<std::string> placement;           // the frame's geometry bytes ("WP")
     std::string section;  // where the view was read from; SaveLayout numbers views afresh
-    // Stored entries "Sensor1", "Sensor2"... in order. The view applies only
-    // the first as many as it has identifiers: older runs may have left more.
+    // Stored entries "Sensor1", "Sensor2"... in order; a window finds its own
+    // by identifier among all of them.
     std::vector<SensorWindowLayout> sensorWindows;
 
     bool operator==(const ViewLayout&) const = default;

@@ -267,12 +267,6 @@ void SensorWindowModel::UpdateAxisRange() {
 }
 
 std::optional<std::string> SensorWindowModel::ApplyStoredSettings(
-    const std::vector<LayoutStore::SensorWindowLayout>& entries, std::size_t /*identifierCount*/,
-    bool fileMode) {
-    return ApplyStoredSettings(entries, fileMode);
-}
-
-std::optional<std::string> SensorWindowModel::ApplyStoredSettings(
     const std::vector<LayoutStore::SensorWindowLayout>& entries, bool fileMode) {
     for (const LayoutStore::SensorWindowLayout& entry : entries) {
         if (entry.ke != m_label) continue;

@@ -118,10 +118,6 @@ public:
     // Y-scale and offset only in file mode.
     std::optional<std::string> ApplyStoredSettings(
         const std::vector<LayoutStore::SensorWindowLayout>& entries, bool fileMode);
-    // The same; the count is no longer used and goes once the view stops passing it.
-    std::optional<std::string> ApplyStoredSettings(
-        const std::vector<LayoutStore::SensorWindowLayout>& entries, std::size_t identifierCount,
-        bool fileMode);
     // This window's settings to store; the caller adds the placement.
     LayoutStore::SensorWindowLayout StoredSettings() const;
 

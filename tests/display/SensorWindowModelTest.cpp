@@ -349,7 +349,7 @@ TEST_F(SensorWindowModelTest, StoredSettingsOfTheSameIdentifierApplyUpToTheFirst
         Stored("TE", std::nullopt, "120", "30", 90, true),
         Stored("TE", 0x222222, "5", "5", 50, true),
     };
-    const std::optional<std::string> placement = m_window.ApplyStoredSettings(entries, 4, true);
+    const std::optional<std::string> placement = m_window.ApplyStoredSettings(entries, true);
     EXPECT_EQ(placement, "geometry of TE120");
     EXPECT_EQ(m_window.CurveColour(), 0x0000FFu);  // the sensor's own when not stored
     EXPECT_EQ(m_window.YScale(), 120);
@@ -367,11 +367,6 @@ TEST_F(SensorWindowModelTest, StoredEntryIsFoundByIdentifierBeyondTheNumberOfSen
     EXPECT_EQ(m_window.YScale(), 80);
     EXPECT_EQ(m_window.GraphOffset(), 8);
     EXPECT_EQ(m_window.Opacity(), 70);
-
-    // The view still passes its number of sensors; it no longer limits the search.
-    SensorWindowModel counted(4, m_sensor.get());
-    EXPECT_EQ(counted.ApplyStoredSettings(entries, 2, true), "geometry of TE80");
-    EXPECT_EQ(counted.StoredSettings(), m_window.StoredSettings());
 }
 
 TEST(StoredSensorWindowsTest, ASavedLayoutKeepsOnlyTheEntriesOfShownSensors) {
@@ -399,7 +394,7 @@ TEST(StoredSensorWindowsTest, ASavedLayoutKeepsOnlyTheEntriesOfShownSensors) {
 
 TEST_F(SensorWindowModelTest, StoredSlidersApplyOnlyInFileMode) {
     const std::vector<SensorWindowLayout> entries = {Stored("TE", 0x123456, "80", "8", 70, true)};
-    EXPECT_TRUE(m_window.ApplyStoredSettings(entries, 1, false));
+    EXPECT_TRUE(m_window.ApplyStoredSettings(entries, false));
     EXPECT_EQ(m_window.YScale(), 50);
     EXPECT_EQ(m_window.GraphOffset(), 0);
     EXPECT_EQ(m_window.CurveColour(), 0x123456u);
@@ -420,7 +415,7 @@ TEST_F(SensorWindowModelTest, DamagedStoredValuesStayWithinTheControlsRanges) {
     };
     for (const Row& row : rows) {
         SensorWindowModel window(1, m_sensor.get());
-        window.ApplyStoredSettings({Stored("TE", 1, row.sy, row.sv, row.opacity, true)}, 1, true);
+        window.ApplyStoredSettings({Stored("TE", 1, row.sy, row.sv, row.opacity, true)}, true);
         EXPECT_EQ(window.YScale(), row.yScale) << row.sy;
         EXPECT_EQ(window.GraphOffset(), row.offset) << row.sv;
         EXPECT_EQ(window.Opacity(), row.storedOpacity) << row.opacity;
@@ -437,7 +432,7 @@ TEST_F(SensorWindowModelTest, StoredSettingsComeBack) {
 
     stored.placement = "placed";
     SensorWindowModel restored(9, m_sensor.get());
-    EXPECT_EQ(restored.ApplyStoredSettings({stored}, 1, true), "placed");
+    EXPECT_EQ(restored.ApplyStoredSettings({stored}, true), "placed");
     EXPECT_EQ(restored.StoredSettings(), m_window.StoredSettings());
 }
 

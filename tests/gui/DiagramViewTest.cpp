@@ -10,13 +10,16 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
+#include <QSvgRenderer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +32,7 @@
 #include "gui/display/CSensorDialog.h"
 #include "gui/display/CWetterView.h"
 #include "gui/ui/ColourValue.h"
+#include "display/DiagramGeometry.h"
 #include "platform/Clock.h"
 #include "sim/SeedData.h"
 #include "storage/CAktuell.h"
@@ -39,6 +43,9 @@ constexpr int kInterval = 300;
 // Curve colours of the seeded sensors (Windows values): a red and a blue.
 constexpr std::uint32_t kTemperatureColour = 0x0000C8;
 constexpr std::uint32_t kHumidityColour = 0xC80000;
+// A green and a magenta for the third and fourth curve.
+constexpr std::uint32_t kPressureColour = 0x00A000;
+constexpr std::uint32_t kWindColour = 0xB400B4;
 
 QString Screenshot(const char* name) {
     const QString folder = WETTER_SCREENSHOT_DIR;
@@ -65,15 +72,7 @@ class DiagramViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_end = orbsim::LastBoundaryAtOrBefore(std::time(nullptr) - 60, kInterval);
-        orbsim::SeedOptions seed;
-        seed.folder = m_home.DataFolder();
-        seed.days = 3;
-        seed.interval = kInterval;
-        seed.sensors = {{"TE", 1}, {"FE", 0}};
-        seed.end = m_end;
-        const orbsim::SeedResult result = orbsim::SeedDataFolder(seed);
-        ASSERT_TRUE(result.ok) << result.error;
-        WriteGap(result.files, m_end - 2 * 86400 + 6 * 3600, m_end - 2 * 86400 + 12 * 3600);
+        ASSERT_TRUE(Seed(m_end));
         m_home.WriteStation("[Programmstart]\nStart=0\n", kInterval);
         m_home.folder.Write("wetterdefine.ini",
                             "[TE]\nName=Temperature\nUnit=\xB0"
@@ -87,7 +86,12 @@ protected:
                                 "Farbe=" +
                                 std::to_string(kHumidityColour) +
                                 "\nUntergrenze Wert=0\nObergrenze Wert=100\n"
-                                "Anzeige Maximum=Ja\nAnzeige Minimum=Ja\n");
+                                "Anzeige Maximum=Ja\nAnzeige Minimum=Ja\n"
+                                "[LD]\nName=Pressure\nUnit=hPa\nNachKomma=1\nFaktor=1\nFarbe=" +
+                                std::to_string(kPressureColour) +
+                                "\n[WG]\nName=Wind speed\nUnit=m/s\nNachKomma=1\nFaktor=1\n"
+                                "Farbe=" +
+                                std::to_string(kWindColour) + "\n");
         // Every test starts without the layout an earlier one saved.
         QSettings("Norvika GmbH", "wetter").clear();
         auto ui = std::make_unique<ScriptedUi>();
@@ -105,6 +109,22 @@ protected:
         m_app.reset();
         // The layout saved on closing must not reach the next test's program.
         QSettings("Norvika GmbH", "wetter").clear();
+    }
+
+    // Three days of the four sensors up to `end`, with six hours of gap lines.
+    ::testing::AssertionResult Seed(std::time_t end) {
+        orbsim::SeedOptions seed;
+        seed.folder = m_home.DataFolder();
+        seed.days = 3;
+        seed.interval = kInterval;
+        seed.sensors = {{"TE", 1}, {"FE", 0}, {"LD", 1}, {"WG", 1}};
+        seed.end = end;
+        // Files of a later end would hold records after this one.
+        QDir(QString::fromStdString(m_home.DataFolder())).removeRecursively();
+        const orbsim::SeedResult result = orbsim::SeedDataFolder(seed);
+        if (!result.ok) return ::testing::AssertionFailure() << result.error;
+        WriteGap(result.files, end - 2 * 86400 + 6 * 3600, end - 2 * 86400 + 12 * 3600);
+        return ::testing::AssertionSuccess();
     }
 
     static void WriteGap(const std::vector<std::string>& files, std::time_t from, std::time_t to) {
@@ -317,8 +337,9 @@ TEST_F(DiagramViewTest, PeriodDialogRefusesAFuturePeriodAndKeepsItsSensors) {
     CDarstellung dialog(view.Period(), view.Document().Sensors(), {"FE"}, false, context.clock,
                         context.ui, "wetter");
     dialog.show();
-    ASSERT_EQ(dialog.SensorList().topLevelItemCount(), 2);
+    ASSERT_EQ(dialog.SensorList().topLevelItemCount(), 4);
     EXPECT_EQ(dialog.SensorList().topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(dialog.SensorList().topLevelItem(2)->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(dialog.MomentaryBox().isEnabled()) << "no station connected";
     EXPECT_TRUE(dialog.grab().save(Screenshot("period-dialog.png")));
 
@@ -390,6 +411,240 @@ TEST_F(DiagramViewTest, PrintingToAPdfGivesOnePageWithTheDiagram) {
     const QImage page(folder.filePath(pages.front()));
     EXPECT_GT(CountPixels(page, ToQColor(kTemperatureColour), 90), 50);
     EXPECT_GT(CountPixels(page, ToQColor(kHumidityColour), 90), 50);
+}
+
+
+// Where the painted picture holds a colour, left and right, inside the plot.
+struct Extent {
+    int left = -1;
+    int right = -1;
+};
+Extent ColourExtent(const QImage& image, const CanvasRect& plot, const QColor& colour) {
+    Extent extent;
+    for (int x = std::max(plot.left, 0); x <= std::min(plot.right, image.width() - 1); ++x)
+        for (int y = std::max(plot.top, 0); y <= std::min(plot.bottom, image.height() - 1); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) >
+                40)
+                continue;
+            if (extent.left < 0) extent.left = x;
+            extent.right = x;
+            break;
+        }
+    return extent;
+}
+
+// The curve reaches from where the period's data begin to where they end,
+// and the time axis spans the period's data (no collapsed axis of a few seconds).
+::testing::AssertionResult CurveSpansThePeriod(CWetterView& view, std::time_t dataEnd) {
+    const QImage picture = view.grab().toImage();
+    const DiagramGeometry& geometry = view.Geometry();
+    const DiagramPeriod& period = view.Period();
+    if (!geometry.valid) return ::testing::AssertionFailure() << "no time axis";
+    const std::time_t dataSpan = std::min(period.end, dataEnd) - period.start;
+    if (geometry.totalSeconds < dataSpan - kInterval)
+        return ::testing::AssertionFailure() << "the axis spans " << geometry.totalSeconds
+                                             << " s of " << dataSpan << " s of data";
+    const Extent curve = ColourExtent(picture, geometry.plot, ToQColor(kTemperatureColour));
+    const int slack = (geometry.plot.right - geometry.plot.left) / 30;
+    const int from = geometry.XAt(period.start);
+    const int to = geometry.XAt(std::min(period.end, dataEnd));
+    if (curve.left < 0) return ::testing::AssertionFailure() << "no curve";
+    if (curve.left > from + slack || curve.right < to - slack)
+        return ::testing::AssertionFailure() << "the curve runs from x " << curve.left << " to "
+                                             << curve.right << ", the data from " << from
+                                             << " to " << to;
+    return ::testing::AssertionSuccess();
+}
+
+// Stored data that end an hour ago, a 24-hour diagram, and the navigation keys
+// pressed in turn: every picture shows the curve over the period it names.
+TEST_F(DiagramViewTest, NavigationKeysLeaveACurveAcrossThePeriodTheyName) {
+    const std::time_t dataEnd = orbsim::LastBoundaryAtOrBefore(std::time(nullptr) - 3600, kInterval);
+    ASSERT_TRUE(Seed(dataEnd));
+    CWetterView& view = View();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    PeriodChoice choice;
+    choice.hours = 24;
+    choice.checkedIdentifiers = {"TE"};
+    view.ApplyPeriodChoice(choice, AcceptPeriod(choice, std::time(nullptr)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
+    ASSERT_TRUE(CurveSpansThePeriod(view, dataEnd));
+
+    struct Key {
+        const char* name;
+        Qt::Key key;
+    };
+    for (const Key& key : {Key{"whole back", Qt::Key_PageUp}, Key{"starting time", Qt::Key_Home},
+                           Key{"half back", Qt::Key_Left}, Key{"whole back", Qt::Key_PageUp},
+                           Key{"whole forwards", Qt::Key_PageDown},
+                           Key{"half forwards", Qt::Key_Right},
+                           Key{"starting time", Qt::Key_Home}}) {
+        SCOPED_TRACE(key.name);
+        const std::time_t end = view.Period().end;
+        QTest::keyClick(&view, key.key, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
+        QTest::qWait(20);
+        if (key.key != Qt::Key_Home) EXPECT_NE(view.Period().end, end) << "the key was not taken";
+        EXPECT_TRUE(CurveSpansThePeriod(view, dataEnd));
+    }
+    EXPECT_TRUE(view.Title().startsWith("Last 24 h since")) << view.Title().toStdString();
+    EXPECT_TRUE(view.grab().save(Screenshot("diagram-after-navigation.png")));
+}
+
+TEST_F(DiagramViewTest, WheelZoomsAroundThePointerAndBackspaceStepsOut) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    view.setFocus();
+    auto wheel = [&](int x, int notches) {
+        const QPointF at(x, view.height() / 2);
+        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+        view.grab();  // painted: the geometry follows
+    };
+    const DiagramGeometry whole = view.Geometry();
+    const int x = (whole.plot.left + 3 * whole.plot.right) / 4;
+    const double timeAtPointer = whole.TimeAt(x);
+    for (int i = 0; i < 3; ++i) wheel(x, 1);
+    ASSERT_TRUE(view.Zoom().Window());
+    EXPECT_TRUE(view.Title().endsWith(" [Zoom]"));
+    const DiagramZoomWindow zoomed = *view.Zoom().Window();
+    EXPECT_NEAR(zoomed.Span(), whole.totalSeconds * 0.512, 120);
+    // The time under the pointer stays under it.
+    EXPECT_NEAR(view.Geometry().TimeAt(x), timeAtPointer, whole.totalSeconds / 200);
+    const QImage picture = view.grab().toImage();
+    EXPECT_TRUE(picture.save(Screenshot("diagram-wheel-zoom.png")));
+    EXPECT_GT(CountPixels(picture, ToQColor(kTemperatureColour)), 300);
+    // The drag rectangle still zooms within the wheel zoom.
+    const CanvasRect plot = view.Geometry().plot;
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(plot.left + 50, plot.top + 20));
+    QTest::mouseMove(&view, QPoint(plot.left + 250, plot.bottom - 20));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(plot.left + 250, plot.bottom - 20));
+    ASSERT_TRUE(view.Zoom().Window());
+    EXPECT_LT(view.Zoom().Window()->Span(), zoomed.Span());
+
+    // Backspace steps back through the zooms, then to the whole period.
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    ASSERT_TRUE(view.Zoom().Window());
+    EXPECT_EQ(*view.Zoom().Window(), zoomed);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_FALSE(view.Zoom().ZoomActive());
+    EXPECT_FALSE(view.Title().endsWith(" [Zoom]"));
+    // As far as the wheel goes: never under the shortest span, and out again.
+    for (int i = 0; i < 80; ++i) wheel(x, 1);
+    EXPECT_GE(view.Zoom().Window()->Span(), DiagramZoom::kMinSpanSeconds);
+    EXPECT_FALSE(view.grab().isNull());
+    for (int i = 0; i < 80 && view.Zoom().ZoomActive(); ++i) wheel(x, -1);
+    EXPECT_FALSE(view.Zoom().ZoomActive());
+}
+
+TEST_F(DiagramViewTest, HoveringShowsTheTimeAndEverySensorsValue) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    const CanvasRect plot = view.Geometry().plot;
+    QTest::mouseMove(&view, QPoint((plot.left + plot.right) / 3, (plot.top + plot.bottom) / 2));
+    const QImage picture = view.grab().toImage();
+    EXPECT_TRUE(picture.save(Screenshot("diagram-hover.png")));
+    const QStringList lines = view.HoverLines();
+    ASSERT_EQ(lines.size(), 3) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Temperature: ") && lines[1].endsWith(QString::fromUtf8("°C")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("Humidity: ") && lines[2].endsWith("%"))
+        << lines[2].toStdString();
+    // Over the gap lines the values are missing, not made up.
+    const int gapX = view.Geometry().XAt(m_end - 2 * 86400 + 9 * 3600);
+    QTest::mouseMove(&view, QPoint(gapX, (plot.top + plot.bottom) / 2));
+    view.grab();
+    ASSERT_EQ(view.HoverLines().size(), 3);
+    EXPECT_EQ(view.HoverLines()[1], "Temperature: -------");
+    // Leaving the diagram takes the values away.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    EXPECT_TRUE(view.HoverLines().isEmpty());
+}
+
+TEST_F(DiagramViewTest, EveryCurveHasALegendEntryInItsColour) {
+    CWetterView& view = View();
+    PeriodChoice choice;
+    choice.hours = 48;
+    choice.checkedIdentifiers = {"TE", "FE", "LD", "WG"};
+    view.ApplyPeriodChoice(choice, AcceptPeriod(choice, std::time(nullptr)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
+    ASSERT_EQ(view.SensorWindows().size(), 4u);
+    const QImage picture = view.grab().toImage();
+    EXPECT_TRUE(picture.save(Screenshot("diagram-legend-4-sensors.png")));
+    // Above the plot only texts are drawn: the axis units and the legends.
+    const QImage top = picture.copy(0, 0, picture.width(), view.Geometry().plot.top);
+    for (std::uint32_t colour : {kTemperatureColour, kHumidityColour, kPressureColour, kWindColour})
+        EXPECT_GT(CountPixels(top, ToQColor(colour)), 15) << std::hex << colour;
+
+    // New single-value windows do not cover each other.
+    const std::vector<CSensorDialog*> windows = view.SensorWindows();
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (std::size_t j = i + 1; j < windows.size(); ++j)
+            EXPECT_FALSE(windows[i]->frameGeometry().intersects(windows[j]->frameGeometry()))
+                << i << " and " << j;
+}
+
+TEST_F(DiagramViewTest, APeriodWithoutDataSaysSoInItsOwnTitle) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    PeriodChoice choice;
+    choice.lastHours = false;
+    choice.presentTime = false;
+    choice.start = m_end - 10 * 86400;
+    choice.end = m_end - 9 * 86400;
+    choice.checkedIdentifiers = {"TE"};
+    m_ui->answers.push_back(MsgAnswer::Ok);
+    view.ApplyPeriodChoice(choice, AcceptPeriod(choice, std::time(nullptr)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
+    ASSERT_TRUE(view.Period().noData);
+    const std::string asked = FormatLocalTime(choice.start, "%d.%m.%y (%H:%M:%S)");
+    EXPECT_TRUE(view.Title().toStdString().find(asked) != std::string::npos)
+        << view.Title().toStdString();
+    const QImage picture = view.grab().toImage();
+    EXPECT_TRUE(picture.save(Screenshot("diagram-no-data.png")));
+    EXPECT_EQ(CountPixels(picture, ToQColor(kTemperatureColour)), 0);
+    // The axis is the period's, not another one's.
+    const DiagramGeometry& geometry = view.Geometry();
+    ASSERT_TRUE(geometry.valid);
+    EXPECT_LE(geometry.TimeAt(geometry.plot.left), choice.start);
+    EXPECT_GE(geometry.TimeAt(geometry.plot.right), choice.end - 60);
+    EXPECT_LT(geometry.totalSeconds, 2 * 86400);
+}
+
+TEST_F(DiagramViewTest, SavedAsSvgTheDiagramRendersAsOnScreen) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    const QString svg = Screenshot("diagram-export.svg");
+    ASSERT_TRUE(view.SavePicture(svg.toStdString()));
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage rendered(view.size(), QImage::Format_RGB32);
+    rendered.fill(Qt::white);
+    QPainter painter(&rendered);
+    renderer.render(&painter);
+    painter.end();
+    EXPECT_TRUE(rendered.save(Screenshot("diagram-export-svg.png")));
+    EXPECT_GT(CountPixels(rendered, ToQColor(kTemperatureColour)), 300);
+    EXPECT_GT(CountPixels(rendered, ToQColor(kHumidityColour)), 300);
+
+    EXPECT_FALSE(view.SavePicture("/nonexistent-folder/diagram.svg"));
+    ASSERT_FALSE(m_ui->shown.empty());
+    EXPECT_NE(m_ui->shown.back().text.find("/nonexistent-folder/diagram.svg"), std::string::npos);
+}
+
+TEST_F(DiagramViewTest, ColourDialogsOpenOnTheColourInUse) {
+    CWetterView& view = View();
+    ShowThreeDays(view);
+    m_ui->colour = 0x123456;
+    view.Action(CWetterView::Command::kBackground).trigger();
+    view.Action(CWetterView::Command::kBackground).trigger();
+    view.Action(CWetterView::Command::kGrid).trigger();
+    EXPECT_EQ(m_ui->coloursOffered, (std::vector<std::uint32_t>{0xFFFFFF, 0x123456, 0}));
 }
 
 }  // namespace

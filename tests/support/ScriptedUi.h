@@ -39,7 +39,10 @@ public:
         shown.push_back({"busy", std::string(text), {}});
     }
     void HideBusy() override { busy = false; }
-    std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return colour; }
+    std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override {
+        coloursOffered.push_back(initial);
+        return colour;
+    }
     std::optional<std::string> ChooseFile(std::string_view, std::string_view, bool) override {
         return file;
     }
@@ -57,6 +60,7 @@ public:
     std::vector<Shown> shown;
     std::deque<MsgAnswer> answers;
     std::optional<std::uint32_t> colour;
+    std::vector<std::uint32_t> coloursOffered;  // the colour each dialog opened on
     std::optional<std::string> file;
     std::optional<std::string> folder;
     bool busy = false;

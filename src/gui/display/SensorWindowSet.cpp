@@ -87,7 +87,17 @@ void SensorWindowSet::Create(DiagramViewState& state, const CEinlesen& reader, b
 }
 
 void SensorWindowSet::Close(DiagramViewState& state) {
-    if (!m_windows.empty()) m_stored = LayoutEntries(state);
+    if (!m_windows.empty()) {
+        // The windows' own settings first; those of sensors not shown now stay
+        // for when they are chosen again.
+        std::vector<LayoutStore::SensorWindowLayout> entries = WindowEntries(state);
+        for (const LayoutStore::SensorWindowLayout& stored : m_stored) {
+            const bool shown = std::any_of(entries.begin(), entries.end(),
+                                           [&stored](const auto& e) { return e.ke == stored.ke; });
+            if (!shown) entries.push_back(stored);
+        }
+        m_stored = std::move(entries);
+    }
     m_windows.clear();
     m_windRoses.clear();
     state.ClearWindows();
@@ -133,23 +143,22 @@ std::vector<CSensorDialog*> SensorWindowSet::InOrder(const DiagramViewState& sta
     return ordered;
 }
 
-std::vector<LayoutStore::SensorWindowLayout> SensorWindowSet::LayoutEntries(
+std::vector<LayoutStore::SensorWindowLayout> SensorWindowSet::WindowEntries(
     const DiagramViewState& state) const {
     std::vector<LayoutStore::SensorWindowLayout> entries;
-    if (m_windows.empty()) {
-        entries = m_stored;
-    } else {
-        for (CSensorDialog* window : InOrder(state)) {
-            LayoutStore::SensorWindowLayout entry = window->Model().StoredSettings();
-            entry.placement = PlacementOf(*window);
-            entries.push_back(std::move(entry));
-        }
+    for (CSensorDialog* window : InOrder(state)) {
+        LayoutStore::SensorWindowLayout entry = window->Model().StoredSettings();
+        entry.placement = PlacementOf(*window);
+        entries.push_back(std::move(entry));
     }
-    // Entries of sensors no longer shown would pile up run after run.
-    std::erase_if(entries, [&state](const LayoutStore::SensorWindowLayout& entry) {
-        return !state.Shows(entry.ke);
-    });
     return entries;
+}
+
+std::vector<LayoutStore::SensorWindowLayout> SensorWindowSet::LayoutEntries(
+    const DiagramViewState& state) const {
+    // Entries of sensors no longer shown would pile up run after run.
+    return EntriesOfShownSensors(m_windows.empty() ? m_stored : WindowEntries(state),
+                                 state.Identifiers());
 }
 
 void SensorWindowSet::PlaceNew(CSensorDialog& window, const std::vector<CSensorDialog*>& placed) {

@@ -60,6 +60,7 @@ signals:
     void Closed(int key);
 
 private:
+    std::vector<LayoutStore::SensorWindowLayout> WindowEntries(const DiagramViewState& state) const;
     void PlaceNew(CSensorDialog& window, const std::vector<CSensorDialog*>& placed);
 
     CWetterDoc& m_document;
