@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cctype>
@@ -39,6 +41,10 @@ std::optional<QByteArray> DrawSvg(QSize size, const Renderer& render,
     generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
+    // Texts scale with the device: at the screen's resolution the drawing
+    // shows them as large as the window does.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        generator.setResolution(qRound(screen->logicalDotsPerInch()));
     generator.setTitle(FromBytes(programName + " diagram"));
     QPainter painter;
     if (!painter.begin(&generator)) {
