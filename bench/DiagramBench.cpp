@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWheelEvent>
+#include <QMouseEvent>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "app/CWetterDoc.h"
 #include "comm/ProcessValues.h"
 #include "display/CDiagramm.h"
+#include "display/DiagramZoom.h"
 #include "display/DiagramHover.h"
 #include "display/DiagramScene.h"
 #include "display/SensorWindowModel.h"
@@ -144,44 +147,139 @@ void BM_DiagramHover(benchmark::State& state) {
 }
 BENCHMARK(BM_DiagramHover)->Unit(benchmark::kMillisecond);
 
-// The diagram window reads 366 days of six sensors and paints them.
-void BM_YearFromGetDataToPaint(benchmark::State& state) {
-    const bench::YearOfData& data = bench::Data();
-    ProgramPaths paths(data.Home() + "/wetter");
+// A diagram window over a year of one-minute records of six sensors.
+struct YearView {
+    YearView()
+        : paths(bench::Data().Home() + "/wetter"),
+          errorLog(paths.InFolder("ErrLog.txt"), clock, events, ui),
+          context{profile, paths, clock, events, timers, ui, errorLog, process, nullptr},
+          document(context) {
+        document.SensorIdentifiers().assign(std::begin(bench::kIdentifiers),
+                                            std::end(bench::kIdentifiers));
+        document.LoadSensorDefinitions();
+        document.SetLastStoredTime(bench::Data().LastRecord());
+        view = std::make_unique<CWetterView>(document);
+        view->resize(1200, 800);
+        choice.lastHours = false;
+        choice.presentTime = false;
+        choice.start = bench::Local(2023, 1, 15);
+        choice.end = choice.start + 366 * 86400;
+        choice.checkedIdentifiers.assign(bench::kIdentifiers,
+                                         bench::kIdentifiers + bench::kReadSensors);
+    }
+    bool Read() {
+        view->ApplyPeriodChoice(choice, AcceptPeriod(choice, std::time(nullptr)));
+        while (!view->IsReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return view->SensorWindows().size() == bench::kReadSensors;
+    }
+
+    ProgramPaths paths;
     IniProfile profile;
     SystemClock clock;
     NoTimers timers;
     QtEventQueue events;
     ScriptedUi ui;
-    ErrorLog errorLog(paths.InFolder("ErrLog.txt"), clock, events, ui);
+    ErrorLog errorLog;
     ProcessValues process;
-    AppContext context{profile, paths, clock, events, timers, ui, errorLog, process, nullptr};
-    CWetterDoc document(context);
-    document.SensorIdentifiers().assign(std::begin(bench::kIdentifiers),
-                                        std::end(bench::kIdentifiers));
-    document.LoadSensorDefinitions();
-    document.SetLastStoredTime(data.LastRecord());
-    CWetterView view(document);
-    view.resize(1200, 800);
-
+    AppContext context;
+    CWetterDoc document;
+    std::unique_ptr<CWetterView> view;
     PeriodChoice choice;
-    choice.lastHours = false;
-    choice.presentTime = false;
-    choice.start = bench::Local(2023, 1, 15);
-    choice.end = choice.start + 366 * 86400;
-    choice.checkedIdentifiers.assign(bench::kIdentifiers,
-                                     bench::kIdentifiers + bench::kReadSensors);
-    const PeriodAcceptance acceptance = AcceptPeriod(choice, std::time(nullptr));
+};
+
+// The diagram window reads 366 days of six sensors and paints them.
+void BM_YearFromGetDataToPaint(benchmark::State& state) {
+    YearView year;
     QImage image(1200, 800, QImage::Format_RGB32);
+    bool read = true;
     for (auto _ : state) {
-        view.ApplyPeriodChoice(choice, acceptance);
-        while (!view.IsReady()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        view.render(&image);
+        read = year.Read() && read;
+        year.view->render(&image);
     }
-    if (view.SensorWindows().size() != bench::kReadSensors)
-        state.SkipWithError("the year was not read");
+    if (!read) state.SkipWithError("the year was not read");
 }
 BENCHMARK(BM_YearFromGetDataToPaint)->Unit(benchmark::kMillisecond);
+
+// One notch of the wheel over the year's diagram, from the event to the picture;
+// in and out in turn, so that every step zooms.
+void BM_ViewWheelZoomStep(benchmark::State& state) {
+    YearView year;
+    if (!year.Read()) return state.SkipWithError("the year was not read");
+    QImage image(1200, 800, QImage::Format_RGB32);
+    year.view->render(&image);
+    const QPointF at(700, 400);
+    int notch = 0;
+    for (auto _ : state) {
+        const int delta = notch++ % 8 < 4 ? 120 : -120;
+        QWheelEvent wheel(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(year.view.get(), &wheel);
+        year.view->render(&image);
+    }
+    if (!year.view->Geometry().valid) state.SkipWithError("nothing was painted");
+}
+BENCHMARK(BM_ViewWheelZoomStep)->Unit(benchmark::kMillisecond);
+
+// The mouse moves over the year's diagram: the picture is kept, the hover
+// line and values are painted over it.
+void BM_ViewHoverRepaint(benchmark::State& state) {
+    YearView year;
+    if (!year.Read()) return state.SkipWithError("the year was not read");
+    QImage image(1200, 800, QImage::Format_RGB32);
+    year.view->render(&image);
+    int x = 100;
+    for (auto _ : state) {
+        const QPointF at(x, 400);
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(year.view.get(), &move);
+        year.view->render(&image);
+        x = 100 + (x + 7) % 1000;
+    }
+    if (year.view->HoverLines().isEmpty()) state.SkipWithError("no hover values were shown");
+}
+BENCHMARK(BM_ViewHoverRepaint)->Unit(benchmark::kMillisecond);
+
+// The painter itself zoomed into series that hold every point of a year of
+// ten-minute records (52,704 per sensor), a wheel step at a time.
+void BM_ZoomedYearOfTenMinutePoints(benchmark::State& state) {
+    const std::time_t start = 1704067200;  // 2024-01-01
+    constexpr int kTenMinutePoints = 366 * 144;
+    std::vector<std::unique_ptr<CSensoren>> definitions;
+    std::vector<std::unique_ptr<SensorWindowModel>> windows;
+    std::vector<std::vector<CDaten>> series(kSensors);
+    std::vector<std::vector<CDaten>> zoomPoints(kSensors);
+    std::vector<DiagramCurve> curves;
+    for (int s = 0; s < kSensors; ++s) {
+        for (int i = 0; i < kTenMinutePoints; ++i)
+            series[s].emplace_back(start + static_cast<std::time_t>(i) * 600,
+                                   static_cast<float>(10 * s + 5 * std::sin(i / 144.0)));
+        auto& sensor = definitions.emplace_back(std::make_unique<CSensoren>());
+        sensor->m_name = "Sensor " + std::to_string(s + 1);
+        sensor->m_colour = kColours[s];
+        auto& window = windows.emplace_back(std::make_unique<SensorWindowModel>(s, sensor.get()));
+        window->SetYScale(SensorWindowModel::kYScaleDefault);
+        curves.push_back({window.get(), series[s], &zoomPoints[s]});
+    }
+    QImage image(1200, 800, QImage::Format_RGB32);
+    const CanvasRect client = {0, 0, image.width(), image.height()};
+    DiagramSceneOptions options;
+    options.settings = {2, 2, 1};
+    const std::time_t end = start + static_cast<std::time_t>(kTenMinutePoints) * 600;
+    int step = 0;
+    for (auto _ : state) {
+        // From the whole year down to about a day, around the middle.
+        const double span = (end - start) * std::pow(DiagramZoom::kWheelFactor, step++ % 27);
+        const std::time_t middle = start + (end - start) / 2;
+        options.zoom = DiagramZoomWindow{middle - static_cast<std::time_t>(span / 2),
+                                         middle + static_cast<std::time_t>(span / 2)};
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        canvas.FillRect(client, 0xFFFFFF);
+        benchmark::DoNotOptimize(DiagramScene::Paint(canvas, client, options, curves));
+    }
+    if (zoomPoints[0].empty()) state.SkipWithError("no zoomed curve was drawn");
+}
+BENCHMARK(BM_ZoomedYearOfTenMinutePoints)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

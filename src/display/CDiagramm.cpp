@@ -109,6 +109,36 @@ ClipBox PixelBox(const CanvasRect& plot) {
     return {low(plot.left), low(plot.top), high(plot.right), high(plot.bottom)};
 }
 
+// Appends `point` to a polyline whose points since `columnStart` share one
+// pixel column. Many points in one column (a year of records on a thousand
+// pixels) are drawn as the same vertical stroke by four of them: the first,
+// the lowest, the highest and the last, so a long series costs what the
+// plot's width costs.
+void AppendInColumn(std::vector<CanvasPoint>& line, std::size_t& columnStart, CanvasPoint point) {
+    if (line.empty() || line.back().x != point.x || columnStart >= line.size()) {
+        columnStart = line.size();
+        line.push_back(point);
+        return;
+    }
+    if (line.size() - columnStart < 4) {
+        line.push_back(point);
+        return;
+    }
+    // The column holds first, lowest, highest, last: the new point is last now.
+    CanvasPoint& low = line[columnStart + 1];
+    CanvasPoint& high = line[columnStart + 2];
+    CanvasPoint& last = line[columnStart + 3];
+    const CanvasPoint inner[] = {low, high, last};
+    int lowest = low.y, highest = high.y;
+    for (const CanvasPoint& p : inner) {
+        lowest = std::min(lowest, p.y);
+        highest = std::max(highest, p.y);
+    }
+    low = {point.x, lowest};
+    high = {point.x, highest};
+    last = point;
+}
+
 // Liang-Barsky: cuts the segment to the box; false when nothing of it lies
 // inside. The flags tell which end was moved.
 bool ClipSegment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1,
@@ -499,9 +529,11 @@ std::optional<CDaten> CDiagramm::DrawCurve(std::span<const CDaten> points, float
     m_segment.clear();
     m_crosses.clear();
     m_spots.clear();
+    std::size_t columnStart = 0;
     auto flush = [&] {
         if (m_segment.size() > 1) m_canvas.Polyline(m_segment);
         m_segment.clear();
+        columnStart = 0;
     };
     bool havePrevious = false;
     bool open = false;  // m_segment ends at the previous point itself
@@ -556,7 +588,7 @@ std::optional<CDaten> CDiagramm::DrawCurve(std::span<const CDaten> points, float
                     flush();
                     m_segment.push_back(from);
                 }
-                m_segment.push_back(to);
+                AppendInColumn(m_segment, columnStart, to);
                 open = !endClipped;
             } else {
                 open = false;

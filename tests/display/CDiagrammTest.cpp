@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -425,6 +427,41 @@ TEST_F(DiagramTest, CurveIsOnePolylinePerUnbrokenRunNewestFirst) {
     auto at = [](int k) { return CanvasPoint{kPointX[k], 420 - 40 * k}; };
     EXPECT_EQ(runs, (std::vector<std::vector<CanvasPoint>>{
                         {at(9), at(8), at(7)}, {at(5), at(4)}, {at(1), at(0)}}));
+}
+
+// A day of ten-second values on a plot a few hundred pixels wide: each pixel
+// column gets at most four points, and every column still spans the values
+// that fall into it.
+TEST_F(DiagramTest, ManyPointsInOnePixelColumnAreDrawnAsItsVerticalStroke) {
+    std::vector<CDaten> points;
+    const std::time_t start = Utc(2024, 3, 10, 0, 0);
+    for (int i = 0; i < 8640; ++i)
+        points.emplace_back(start + i * 10, static_cast<float>(50 + 40 * std::sin(i * 0.37)));
+    CanvasRect plot;
+    {
+        CDiagramm diagram(canvas, kClient, kGrid, false);
+        diagram.DrawCurve(points, 100, 0, kBlue, 0, 0, true, true);
+        plot = diagram.Plot();
+    }
+    const auto lines = canvas.CallsOf(Kind::kPolyline);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<CanvasPoint>& drawn = lines.front().points;
+    EXPECT_LE(drawn.size(), 4u * static_cast<std::size_t>(plot.Width() + 1));
+    // The value range of each column, as drawn and as the points give it.
+    std::map<int, std::pair<int, int>> drawnSpan, wanted;
+    auto widen = [](std::map<int, std::pair<int, int>>& spans, int x, int y) {
+        auto [it, fresh] = spans.try_emplace(x, y, y);
+        it->second = {std::min(it->second.first, y), std::max(it->second.second, y)};
+    };
+    for (const CanvasPoint& point : drawn) widen(drawnSpan, point.x, point.y);
+    const float total = static_cast<float>(CDiagramm::TimeStep(start, points.back().m_end).total);
+    for (const CDaten& point : points) {
+        const int x = static_cast<int>(plot.left + static_cast<float>(point.m_start - start) /
+                                                       total * plot.Width());
+        const int y = static_cast<int>(plot.bottom - point.m_value / 100 * plot.Height());
+        widen(wanted, x, y);
+    }
+    EXPECT_EQ(drawnSpan, wanted);
 }
 
 TEST_F(DiagramTest, LinesToPointsOffThePlotEndAtItsEdge) {
