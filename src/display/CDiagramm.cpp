@@ -1,5 +1,7 @@
 #include "display/CDiagramm.h"
 
+#include "platform/Profile.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -666,4 +668,12 @@ void CDiagramm::DrawDottedLine(int x1, int y1, int x2, int y2, int on, int off, 
         if (m_dots.empty() || !(m_dots.back() == last)) m_dots.push_back(last);
     }
     if (!m_dots.empty()) m_canvas.Points(m_dots);
+}
+
+DiagramSettings DiagramSettings::Read(Profile& profile, const std::string& stationFile) {
+    auto setting = [&](const char* section, const char* key) {
+        return std::clamp(static_cast<int>(profile.GetInt(stationFile, section, key, 1)), 1, 20);
+    };
+    return {setting("ZwischenSchritteY", "Anzahl"), setting("ZwischenSchritteX", "Anzahl"),
+            setting("Display", "Linienstaerke")};
 }

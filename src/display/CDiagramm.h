@@ -12,12 +12,18 @@
 #include "display/Canvas.h"
 #include "model/CDaten.h"
 
+class Profile;
+
 // Station settings the painter reads ([ZwischenSchritteY], [ZwischenSchritteX]
 // and [Display] of the station file); the view reads them, the painter is short-lived.
 struct DiagramSettings {
     int minorStepsY = 1;  // [ZwischenSchritteY] Anzahl
     int minorStepsX = 1;  // [ZwischenSchritteX] Anzahl
     int lineWidth = 1;    // [Display] Linienstaerke
+
+    // From the station file; a hand-edited value is kept within 1..20, so the
+    // painter never draws thousands of lines.
+    static DiagramSettings Read(Profile& profile, const std::string& stationFile);
 };
 
 // The painter of one paint: up to two value axes, a legend entry per sensor,

@@ -47,11 +47,6 @@ constexpr int kUpdateDelayMs = 200;
 // Qt's wheel deltas come in eighths of a degree; a notch is 15 degrees.
 constexpr double kWheelNotch = 120.0;
 
-int ClampedSetting(std::uint32_t value, int low, int high) {
-    const auto asInt = static_cast<int>(value);
-    return std::clamp(asInt, low, high);
-}
-
 }  // namespace
 
 CWetterView::CWetterView(CWetterDoc& document, QWidget* parent)
@@ -290,15 +285,8 @@ void CWetterView::UpdateView() {
 }
 
 void CWetterView::ReadDiagramSettings() {
-    Profile& profile = m_document.Context().profile;
-    const std::string file = m_document.StationFile();
-    // A hand-edited value must not make the painter draw thousands of lines.
-    m_diagramSettings.minorStepsY =
-        ClampedSetting(profile.GetInt(file, "ZwischenSchritteY", "Anzahl", 1), 1, 20);
-    m_diagramSettings.minorStepsX =
-        ClampedSetting(profile.GetInt(file, "ZwischenSchritteX", "Anzahl", 1), 1, 20);
-    m_diagramSettings.lineWidth =
-        ClampedSetting(profile.GetInt(file, "Display", "Linienstaerke", 1), 1, 20);
+    m_diagramSettings =
+        DiagramSettings::Read(m_document.Context().profile, m_document.StationFile());
 }
 
 void CWetterView::ShowProgress() {
@@ -609,23 +597,6 @@ void CWetterView::ShowTable() {
 }
 
 void CWetterView::FillTable() {
-    const std::vector<CSensorDialog*> windows = SensorWindows();
-    // Momentary values are kept per sensor as a history; the table takes copies.
-    std::vector<std::vector<CDaten>> momentary(windows.size());
-    std::vector<DataListWindow> columns;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const SensorWindowModel& model = windows[i]->Model();
-        DataListWindow column{model.Name(), model.Unit(),
-                              model.Sensor() != nullptr ? model.Sensor()->m_decimals : 0, nullptr};
-        if (m_state.Period().momentary) {
-            if (const CAktuell* current = FindCurrentValue(m_document, model.Label())) {
-                momentary[i].assign(current->m_history.begin(), current->m_history.end());
-                column.series = &momentary[i];
-            }
-        } else if (const CListGraph* series = m_reader->FindSeries(model.Label())) {
-            column.series = &series->Points();
-        }
-        columns.push_back(std::move(column));
-    }
-    m_table->Fill(columns);
+    std::vector<std::vector<CDaten>> copies;
+    m_table->Fill(m_windows->TableColumns(m_state, *m_reader, copies));
 }

@@ -15,6 +15,7 @@
 #include "gui/ui/ViewPlacement.h"
 #include "storage/CAktuell.h"
 #include "storage/CEinlesen.h"
+#include "storage/CListGraph.h"
 
 const CAktuell* FindCurrentValue(const CWetterDoc& document, const std::string& identifier) {
     for (const auto& current : document.Sensors().CurrentValues())
@@ -174,4 +175,28 @@ void SensorWindowSet::PlaceNew(CSensorDialog& window, const std::vector<CSensorD
     const ScreenPoint place = NewWindowPosition(toScreen(area), toScreen(main), others,
                                                 {size.width(), size.height()});
     window.move(place.x, place.y);
+}
+
+std::vector<DataListWindow> SensorWindowSet::TableColumns(
+    const DiagramViewState& state, const CEinlesen& reader,
+    std::vector<std::vector<CDaten>>& copies) const {
+    const std::vector<CSensorDialog*> windows = InOrder(state);
+    // Momentary values are kept per sensor as a history; the table takes copies.
+    copies.assign(windows.size(), {});
+    std::vector<DataListWindow> columns;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const SensorWindowModel& model = windows[i]->Model();
+        DataListWindow column{model.Name(), model.Unit(),
+                              model.Sensor() != nullptr ? model.Sensor()->m_decimals : 0, nullptr};
+        if (state.Period().momentary) {
+            if (const CAktuell* current = FindCurrentValue(m_document, model.Label())) {
+                copies[i].assign(current->m_history.begin(), current->m_history.end());
+                column.series = &copies[i];
+            }
+        } else if (const CListGraph* series = reader.FindSeries(model.Label())) {
+            column.series = &series->Points();
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/LayoutStore.h"
+#include "display/DataList.h"
 
 class CAktuell;
 class CDlgWindRose;
@@ -53,6 +54,11 @@ public:
     // the last run; only of sensors the view shows.
     std::vector<LayoutStore::SensorWindowLayout> LayoutEntries(
         const DiagramViewState& state) const;
+    // The table's columns in display order; `copies` holds the momentary values
+    // they point into.
+    std::vector<DataListWindow> TableColumns(const DiagramViewState& state,
+                                             const CEinlesen& reader,
+                                             std::vector<std::vector<CDaten>>& copies) const;
 
 signals:
     void CurveChanged();
