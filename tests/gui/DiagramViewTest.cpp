@@ -637,6 +637,14 @@ TEST_F(DiagramViewTest, SavedAsSvgTheDiagramRendersAsOnScreen) {
     EXPECT_NE(m_ui->shown.back().text.find("/nonexistent-folder/diagram.svg"), std::string::npos);
 }
 
+TEST_F(DiagramViewTest, TheDiagramsFrameShowsTheProgramsIcon) {
+    ShowThreeDays(View());
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.pixmap(32, 32).isNull()) << "the program has an icon of its own";
+    const QImage own = icon.pixmap(32, 32).toImage();
+    EXPECT_EQ(m_frame->Frames().front()->windowIcon().pixmap(32, 32).toImage(), own);
+}
+
 TEST_F(DiagramViewTest, ColourDialogsOpenOnTheColourInUse) {
     CWetterView& view = View();
     ShowThreeDays(view);

@@ -1,6 +1,7 @@
 #include "gui/app/CWetterApp.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QDialog>
 #include <QTimer>
 #include <csignal>
@@ -15,6 +16,9 @@
 #include "gui/ui/DialogTitleWidth.h"
 #include "gui/ui/Text.h"
 #include "model/CommandLine.h"
+
+// The compiled-in icon lives in this static library: it is linked only when named.
+static void InitIconResource() { Q_INIT_RESOURCE(wetter); }
 
 namespace {
 constexpr const char* kOrganisation = "Norvika GmbH";
@@ -69,6 +73,9 @@ bool CWetterApp::InitInstance(const QStringList& arguments) {
     const QString name = FromPath(m_paths.ProgramName());
     QCoreApplication::setOrganizationName(kOrganisation);
     QCoreApplication::setApplicationName(name);
+    // The desktop's installed icon where there is one, else the program's own.
+    InitIconResource();
+    QApplication::setWindowIcon(QIcon::fromTheme("de.norvika.wetter", QIcon(":/icons/wetter.svg")));
 
     m_mainFrame = std::make_unique<CMainFrame>(m_context);
     // Watches every dialog for as long as the main window lives.

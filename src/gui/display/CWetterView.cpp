@@ -64,7 +64,8 @@ CWetterView::CWetterView(CWetterDoc& document, QWidget* parent)
     m_connectingDocument = m_document.Interpretation().start != 0;
     setMinimumSize(200, 120);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    // The wheel gives focus too, so Backspace steps out of a wheel zoom at once.
+    setFocusPolicy(Qt::WheelFocus);
     // Hovering shows the values under the mouse.
     setMouseTracking(true);
     setWindowIcon(QApplication::windowIcon());

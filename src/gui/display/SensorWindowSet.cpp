@@ -1,5 +1,6 @@
 #include "gui/display/SensorWindowSet.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -171,6 +172,13 @@ void SensorWindowSet::PlaceNew(CSensorDialog& window, const std::vector<CSensorD
     const QRect area = m_view.screen() != nullptr ? m_view.screen()->availableGeometry() : main;
     std::vector<ScreenRect> others;
     for (CSensorDialog* other : placed) others.push_back(toScreen(other->frameGeometry()));
+    // Other diagrams' windows are in the way as well.
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<CSensorDialog*>(shown);
+        if (other == nullptr || other == &window || !other->isVisible()) continue;
+        if (std::find(placed.begin(), placed.end(), other) == placed.end())
+            others.push_back(toScreen(other->frameGeometry()));
+    }
     const QSize size = window.frameGeometry().size();
     const ScreenPoint place = NewWindowPosition(toScreen(area), toScreen(main), others,
                                                 {size.width(), size.height()});
