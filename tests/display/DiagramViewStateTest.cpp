@@ -7,18 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "ManualClock.h"
-#include "ManualEventQueue.h"
-#include "ManualTimers.h"
-#include "ScriptedUi.h"
-#include "TempFolder.h"
+#include "StationHome.h"
 #include "app/CWetterDoc.h"
-#include "comm/ProcessValues.h"
 #include "display/DiagramCommands.h"
 #include "display/DiagramViewState.h"
-#include "model/ErrorLog.h"
-#include "platform/IniProfile.h"
-#include "platform/ProgramPaths.h"
 #include "storage/CEinlesen.h"
 #include "storage/ReaderView.h"
 #include "storage/RecordLine.h"
@@ -69,7 +61,6 @@ protected:
     DiagramViewStateTest() {
         folder.Write("wetterdefine.ini", "[TE]\r\nFaktor=1\r\n");
         std::filesystem::create_directories(folder.File("Daten"));
-        clock.SetNow(kNow);
         // Twenty days of five-minute records, the value the hours since the first.
         const std::time_t first = kNow - 20 * kDay;
         std::string march, february;
@@ -81,7 +72,7 @@ protected:
         }
         folder.Write("Daten/02_2024.orb", february);
         folder.Write("Daten/03_2024.orb", march);
-        doc = std::make_unique<CWetterDoc>(context);
+        doc = std::make_unique<CWetterDoc>(world.context);
         doc->SensorIdentifiers() = {"TE"};
         doc->LoadSensorDefinitions();
         reader = std::make_unique<CEinlesen>(doc->ReadingSources(), &view);
@@ -128,16 +119,11 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    TempFolder folder;
-    ProgramPaths paths{folder.File("wetter")};
-    IniProfile profile;
-    ManualClock clock;
-    ManualTimers timers{clock};
-    ManualEventQueue events;
-    ScriptedUi ui;
-    ErrorLog errorLog{paths.InFolder("ErrLog.txt"), clock, events, ui};
-    ProcessValues process;
-    AppContext context{profile, paths, clock, events, timers, ui, errorLog, process, nullptr};
+    ManualWorld world{kNow};
+    TempFolder& folder = world.folder;
+    ManualClock& clock = world.clock;
+    ManualEventQueue& events = world.events;
+    ScriptedUi& ui = world.ui;
     std::unique_ptr<CWetterDoc> doc;
     DiagramViewState state;
     StateView view{state};

@@ -151,14 +151,21 @@ protected:
 
     CWetterView& View() { return m_frame->Frames().front()->View(); }
 
-    // "Get data" for the three seeded days with both sensors.
-    void ShowThreeDays(CWetterView& view) {
+    // The period dialog's choice of a start and an end date.
+    static PeriodChoice Between(std::time_t start, std::time_t end,
+                                std::vector<std::string> identifiers) {
         PeriodChoice choice;
         choice.lastHours = false;
         choice.presentTime = false;
-        choice.start = m_end - 3 * 86400;
-        choice.end = m_end;
-        choice.checkedIdentifiers = {"TE", "FE"};
+        choice.start = start;
+        choice.end = end;
+        choice.checkedIdentifiers = std::move(identifiers);
+        return choice;
+    }
+
+    // "Get data" for the three seeded days with both sensors.
+    void ShowThreeDays(CWetterView& view) {
+        const PeriodChoice choice = Between(m_end - 3 * 86400, m_end, {"TE", "FE"});
         const PeriodAcceptance acceptance = AcceptPeriod(choice, std::time(nullptr));
         ASSERT_TRUE(acceptance.accepted) << acceptance.message;
         view.ApplyPeriodChoice(choice, acceptance);
@@ -375,12 +382,7 @@ TEST_F(DiagramViewTest, DamagedDataTinyWindowsAndRemovedSensorsAreShownAsFarAsPo
     EXPECT_FALSE(view.grab().isNull());
 
     // A month without a data file.
-    PeriodChoice choice;
-    choice.lastHours = false;
-    choice.presentTime = false;
-    choice.start = m_end - 30 * 86400;
-    choice.end = m_end - 20 * 86400;
-    choice.checkedIdentifiers = {"FE"};
+    const PeriodChoice choice = Between(m_end - 30 * 86400, m_end - 20 * 86400, {"FE"});
     m_ui->answers.push_back(MsgAnswer::Ignore);
     view.ApplyPeriodChoice(choice, AcceptPeriod(choice, std::time(nullptr)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
@@ -592,12 +594,7 @@ TEST_F(DiagramViewTest, EveryCurveHasALegendEntryInItsColour) {
 TEST_F(DiagramViewTest, APeriodWithoutDataSaysSoInItsOwnTitle) {
     CWetterView& view = View();
     ShowThreeDays(view);
-    PeriodChoice choice;
-    choice.lastHours = false;
-    choice.presentTime = false;
-    choice.start = m_end - 10 * 86400;
-    choice.end = m_end - 9 * 86400;
-    choice.checkedIdentifiers = {"TE"};
+    const PeriodChoice choice = Between(m_end - 10 * 86400, m_end - 9 * 86400, {"TE"});
     m_ui->answers.push_back(MsgAnswer::Ok);
     view.ApplyPeriodChoice(choice, AcceptPeriod(choice, std::time(nullptr)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));

@@ -493,7 +493,7 @@ TEST_F(CEinlesenTest, FirstRecordAfterThePeriodEndGivesNothingWithoutAMessage) {
     EXPECT_EQ(view.calls, std::vector<std::string>{"nothing read"});
 }
 
-TEST_F(CEinlesenTest, KeepReplacesTheShownPointsPositionByPositionInTheSameSeries) {
+TEST_F(CEinlesenTest, KeepReadsTheSameSeriesAgainAndShowsOnlyTheNewPeriod) {
     WriteFile("01_2024.orb", Records(kT0, 300, 10, [](int i) { return Te(i) + "RE1,"; }));
     ASSERT_TRUE(Read(kT0, kT0 + 86400, 86400, kLast, {"TE", "RE"}, kT0 + 9 * 300));
     const CListGraph* series = reader->FindSeries("TE");
@@ -505,7 +505,8 @@ TEST_F(CEinlesenTest, KeepReplacesTheShownPointsPositionByPositionInTheSameSerie
 
     EXPECT_EQ(reader->FindSeries("TE"), series);
     EXPECT_EQ(reader->FindSeries("FE"), nullptr);
-    EXPECT_EQ(Values("TE"), (std::vector<float>{6, 7, 8, 9, 5, 6, 7, 8, 9}));
+    // Nothing of the longer earlier read is left behind the new points.
+    EXPECT_EQ(Values("TE"), (std::vector<float>{6, 7, 8, 9}));
     EXPECT_FLOAT_EQ(Series("RE").Statistics().Sum, 5) << "statistics of the kept read only";
     EXPECT_EQ(view.calls, (std::vector<std::string>{"finished", "finished keep"}));
 }
