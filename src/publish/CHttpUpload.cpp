@@ -12,7 +12,17 @@ namespace {
 constexpr std::string_view kSection = "HTTP";
 constexpr std::string_view kSwitchSection = "HttpUpload";
 constexpr std::string_view kSwitchKey = "Aktiv";
+constexpr std::string_view kOutboxKey = "Outbox";
+constexpr std::string_view kOutboxSizeKey = "OutboxMaxMB";
 constexpr std::string_view kPasswordKey = "pass=";
+constexpr std::size_t kReplyNoteMargin = 64;
+
+int SendUrl(const std::string& url, CWebAccess& access) {
+    std::string result;
+    const int status = CHttpUpload::HttpStatus(access.GetPage(url, result));
+    OutputWrite(CHttpUpload::ResultLine(result), CHttpUpload::kColourResult);
+    return status;
+}
 }  // namespace
 
 CHttpUpload::CHttpUpload(Profile& profile, std::string file)
@@ -31,6 +41,21 @@ void CHttpUpload::LoadUploadSettings() {
     s.UserPassword = m_profile.ReadText(m_file, kSection, "Passwort", "", kMaxText);
     s.ProxyAddress = m_profile.ReadText(m_file, kSection, "Proxy", "", kMaxText);
     s.ProxyPort = m_profile.ReadInt(m_file, kSection, "Port", 0);
+
+    m_outbox.enabled = m_profile.ReadText(m_file, kSwitchSection, kOutboxKey, "FALSE") == "TRUE";
+    m_outbox.maxMB = std::clamp(
+        m_profile.ReadInt(m_file, kSwitchSection, kOutboxSizeKey, HttpOutboxSettings{}.maxMB),
+        kMinOutboxMB, kMaxOutboxMB);
+}
+
+bool CHttpUpload::SaveOutboxSettings() const {
+    if (!FileSystem::RestrictToOwner(m_file)) return false;
+    bool ok = m_profile.WriteText(m_file, kSwitchSection, kOutboxKey,
+                                  m_outbox.enabled ? "TRUE" : "FALSE");
+    ok = m_profile.WriteText(m_file, kSwitchSection, kOutboxSizeKey,
+                             std::to_string(m_outbox.maxMB)) &&
+         ok;
+    return ok;
 }
 
 bool CHttpUpload::SaveUploadSettings() const {
@@ -75,9 +100,13 @@ std::string CHttpUpload::QueryValue(std::string_view value) {
 }
 
 std::string CHttpUpload::RequestUrl(const HttpUploadSettings& settings, std::string_view text) {
+    return EntryUrl(settings, QueryValue(text));
+}
+
+std::string CHttpUpload::EntryUrl(const HttpUploadSettings& settings, std::string_view entry) {
     return settings.ScriptPath + "?user=" + QueryValue(settings.UserName) +
            "&pass=" + QueryValue(settings.UserPassword) + "&db=" + QueryValue(settings.Database) +
-           "&tbl=" + QueryValue(settings.Table) + "&data=" + QueryValue(text);
+           "&tbl=" + QueryValue(settings.Table) + "&data=" + std::string(entry);
 }
 
 std::string CHttpUpload::HidePassword(std::string_view text) {
@@ -99,15 +128,37 @@ std::string CHttpUpload::HidePassword(std::string_view text) {
     return out;
 }
 
-void CHttpUpload::SendRecord(const HttpUploadSettings& settings, std::string_view text,
-                             CWebAccess& access) {
-    std::string result;
-    access.GetPage(RequestUrl(settings, text), result);
+std::string CHttpUpload::ResultLine(std::string_view result) {
     // A script may echo its query, and with it the password.
-    OutputWrite(HidePassword("HTTP_SendString" + result), kColourResult);
+    std::string line = HidePassword("HTTP_SendString" + std::string(result));
+    // A reply the session has cut already ends in its own note of the size and
+    // fits within the margin.
+    if (result.size() <= kMaxShownReply + kReplyNoteMargin) return line;
+    // A script that answers with a whole page would flood the output window.
+    const std::size_t shown = std::string_view("HTTP_SendString").size() + kMaxShownReply;
+    if (line.size() > shown) line.resize(shown);
+    return line + " ... (reply of " + std::to_string(result.size()) + " bytes)";
 }
 
-void CHttpUpload::SendRecord(std::string_view text) const {
+int CHttpUpload::HttpStatus(int getPageResult) {
+    // GetPage folds 200 into its success code and returns other statuses as they
+    // are; its own codes and the library's error codes all lie below 100.
+    if (getPageResult == CWebAccess::kOk) return 200;
+    if (getPageResult >= 100 && getPageResult <= 999) return getPageResult;
+    return 0;
+}
+
+int CHttpUpload::SendRecord(const HttpUploadSettings& settings, std::string_view text,
+                            CWebAccess& access) {
+    return SendUrl(RequestUrl(settings, text), access);
+}
+
+int CHttpUpload::SendEntry(const HttpUploadSettings& settings, std::string_view entry,
+                           CWebAccess& access) {
+    return SendUrl(EntryUrl(settings, entry), access);
+}
+
+int CHttpUpload::SendRecord(std::string_view text) const {
     CWebAccess access;
-    SendRecord(m_settings, text, access);
+    return SendRecord(m_settings, text, access);
 }
