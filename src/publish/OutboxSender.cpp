@@ -34,7 +34,7 @@ OutboxSender::OutboxSender(UploadOutbox& outbox, Clock& clock, Send send, Option
       m_clock(clock),
       m_send(std::move(send)),
       m_options{std::max(options.firstWait, std::chrono::milliseconds(1)),
-                std::max(options.maxWait, options.firstWait)},
+                std::max(options.maxWait, options.firstWait), std::move(options.sleep)},
       m_thread([this](std::stop_token stop) { Run(stop); }) {}
 
 OutboxSender::~OutboxSender() { Stop(); }
@@ -105,9 +105,14 @@ void OutboxSender::Run(std::stop_token stop) {
             m_nextTry = m_clock.Now() + static_cast<std::time_t>(seconds);
         }
         Note();
-        {
+        if (m_options.sleep) {
+            m_options.sleep(wait, stop);
+        } else {
             std::unique_lock lock(m_mutex);
             m_wake.wait_for(lock, stop, wait, [] { return false; });
+        }
+        {
+            std::lock_guard lock(m_mutex);
             m_nextTry.reset();
             // Appends during the wait are found by the next Front anyway.
             m_woken = false;

@@ -29,9 +29,14 @@ public:
     // (unreachable, timed out). Must return soon after `stop` is requested.
     using Send = std::function<int(const std::string& entry, std::stop_token stop)>;
 
+    // Waits `wait` or until `stop` is requested, whichever comes first.
+    using Sleep = std::function<void(std::chrono::milliseconds wait, std::stop_token stop)>;
+
     struct Options {
         std::chrono::milliseconds firstWait{10000};
         std::chrono::milliseconds maxWait{600000};
+        // Empty: a wait on the thread's own condition, which Stop ends at once.
+        Sleep sleep;
     };
 
     // For the status bar and the output window.
