@@ -26,6 +26,24 @@ Result ReadWholeFile(const std::string& path, std::string& bytes);
 // Replaces `path` by `bytes`: a temporary file in the same folder, synced and
 // renamed over the original, so readers see the old or the new file, never a mix.
 Result ReplaceFile(const std::string& path, std::string_view bytes);
+// Replaces the file a web server serves at `path` so that readers see the old
+// or the new bytes, never a mix: a symbolic link (or a chain of them) is kept
+// and its final target replaced in the target's own folder, a dangling link
+// gets its target created; the replaced file keeps its owner, group and mode
+// (owner and group as far as the process may give them away, which is no
+// error). A file with further hard links is rewritten in place instead, so
+// that every name shows the new bytes. With `sync` they are on disk on return.
+Result ReplaceServedFile(const std::string& path, std::string_view bytes, bool sync);
+// The file `path` finally names once its symbolic links are followed (`path`
+// itself when it is none); a dangling link gives the missing file it points to.
+Result ResolveLinks(const std::string& path, std::string& target);
+// Creates a new, empty temporary file beside `path` ("<path>.XXXXXX") with
+// `mode` less the umask, so it is never more open than `mode`; `fd` is open for
+// writing. The umask is left alone: other threads may be creating files.
+Result CreateTemporaryBeside(const std::string& path, unsigned mode, int& fd, std::string& temp);
+// Creates `path` empty and owner-only (0600) when it does not exist yet; an
+// existing file is left as it is.
+Result CreateOwnerOnly(const std::string& path);
 // Appends `bytes` with one write at the end of the file (created when missing).
 Result AppendToFile(const std::string& path, std::string_view bytes);
 // Makes `path` readable and writable by its owner only (0600), creating it

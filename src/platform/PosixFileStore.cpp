@@ -133,15 +133,17 @@ FileStore::Result PosixFileStore::ReadWhole(const std::string& path, std::string
 
 FileStore::Result PosixFileStore::Replace(const std::string& path, std::string_view bytes,
                                           bool sync) {
-    std::string temp = path + ".XXXXXX";
-    Descriptor fd(::mkstemp(temp.data()));
-    if (fd.Get() < 0) return Result{LastError()};
-    // Keep the permissions of the file replaced, or those a new file would get (not mkstemp's
-    // 0600).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    // Keep the permissions of the file replaced, or those a new file would get.
     struct stat st {};
-    ::fchmod(fd.Get(), ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    std::string temp;
+    int created = -1;
+    if (const Result made = FileSystem::CreateTemporaryBeside(
+            path, exists ? (st.st_mode & 0777) : 0666, created, temp);
+        !made)
+        return made;
+    Descriptor fd(created);
+    if (exists) ::fchmod(fd.Get(), st.st_mode & 07777);
     int error = WriteAll(fd.Get(), bytes);
     if (error == 0 && sync && ::fdatasync(fd.Get()) != 0) error = LastError();
     if (const int closeError = fd.Close(); error == 0) error = closeError;
