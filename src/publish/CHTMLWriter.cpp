@@ -1,6 +1,8 @@
 #include "publish/CHTMLWriter.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 #include "app/StationView.h"
 #include "model/CSensoren.h"
@@ -11,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/FileStore.h"
 #include "platform/FileSystem.h"
+#include "platform/PosixFileStore.h"
 #include "platform/ProgramPaths.h"
 #include "platform/Ui.h"
 #include "publish/HtmlSettings.h"
@@ -23,7 +26,6 @@ namespace {
 
 constexpr std::uint32_t kColourPlace = 0;
 constexpr std::uint32_t kColourCause = 0x312F97;
-constexpr std::uint32_t kColourSystemText = 0x00FF00;
 
 constexpr const char* kHead =
     "<html>\n"
@@ -53,6 +55,34 @@ constexpr std::string_view kTextMarker = "[SectionText]";
 
 // Shown at most once at a time, whichever station's page failed.
 std::atomic<bool> g_pageMessageShowing{false};
+
+// HTML.ini is one file for every station: an unreadable one is news once per
+// path, until it is read (or gone) again.
+class ConfigEpisodes {
+public:
+    bool Failed(const std::string& path) {
+        std::lock_guard lock(m_mutex);
+        return m_episodes[path].Failed();
+    }
+    void Worked(const std::string& path) {
+        std::lock_guard lock(m_mutex);
+        m_episodes.erase(path);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, FailureEpisode> m_episodes;
+};
+ConfigEpisodes g_configEpisodes;
+
+// Web folders link the page in or hard-link it, and give it to the server's
+// group: the local disk gets the replacement that keeps all that. Another
+// store (a test's) knows no links and replaces plainly.
+FileStore::Result ReplacePage(FileStore& files, const std::string& path, std::string_view page) {
+    if (dynamic_cast<PosixFileStore*>(&files) != nullptr)
+        return FileSystem::ReplaceServedFile(path, page, false);
+    return files.Replace(path, page, false);
+}
 
 bool Contains(std::string_view line, std::string_view text) {
     return line.find(text) != std::string_view::npos;
@@ -178,22 +208,25 @@ bool CHTMLWriter::WritePage(const StationView& station) {
     if (m_initialisationRunning) return true;
 
     const CurrentValues& values = station.Sensors().CurrentValues();
-    const HtmlIniBytes config = ReadHtmlIni(m_files, HtmlSettingsPath(m_paths));
+    const std::string configPath = HtmlSettingsPath(m_paths);
+    const HtmlIniBytes config = ReadHtmlIni(m_files, configPath);
     std::string page;
-    if (config.missing) {
-        page = DefaultPage(values);
-    } else if (!config) {
-        // The old page stays: better an older page than an empty one.
-        ReportConfigError(config.error);
-        return false;
-    } else {
+    if (config) {
+        g_configEpisodes.Worked(configPath);
         page = ConfiguredPage(config.bytes, values);
+    } else {
+        // Unreadable counts as absent: a page with every sensor beats a stale one.
+        if (config.missing)
+            g_configEpisodes.Worked(configPath);
+        else
+            ReportConfigError(configPath, config.error);
+        page = DefaultPage(values);
     }
 
     // Replaced, never rewritten in place, so a web server reading it meanwhile
     // gets the old page or the new one. Not synced: the next record rewrites it.
-    const FileStore::Result written = m_files.Replace(
-        PageFileName(station.DataFolder(), station.Settings().storage.storageId), page, false);
+    const FileStore::Result written = ReplacePage(
+        m_files, PageFileName(station.DataFolder(), station.Settings().storage.storageId), page);
     if (!written) {
         ReportPageError(written.error);
         return false;
@@ -213,9 +246,9 @@ void CHTMLWriter::ReportPageError(int error) {
     g_pageMessageShowing = false;
 }
 
-void CHTMLWriter::ReportConfigError(int error) {
-    const std::string text = FileSystem::SystemErrorText(error);
-    OutputWrite("HtmlWriter::OpenFile2", kColourPlace);
-    OutputWrite(text + " <==> NR: " + std::to_string(error), kColourCause);
-    OutputWrite(text, kColourSystemText);
+void CHTMLWriter::ReportConfigError(const std::string& path, int error) {
+    if (!g_configEpisodes.Failed(path)) return;
+    OutputWrite("HtmlWriter::OpenFile2 " + path + ": " + FileSystem::SystemErrorText(error) +
+                    "; the default page is written",
+                kColourCause);
 }

@@ -31,7 +31,11 @@ public:
     // the initialisation runs. A failure leaves the old page as it was, writes
     // the place and cause to the output window and shows the system's text
     // unless that message is already on screen; a page that keeps failing is
-    // reported only once, until a page is written again.
+    // reported only once, until a page is written again. An HTML.ini that
+    // exists but cannot be read gives the default page and one output line,
+    // once until it is read again. A page that is a symbolic link stays one,
+    // its target replaced; owner, group and mode stay; a hard-linked page is
+    // rewritten in place so every name shows it.
     bool WritePage(const StationView& station);
 
     // "AktWert.Html" in the data folder, or "AktWert.<storage id>.html".
@@ -43,7 +47,7 @@ public:
 
 private:
     void ReportPageError(int error);
-    void ReportConfigError(int error);
+    void ReportConfigError(const std::string& path, int error);
 
     FileStore& m_files;
     const ProgramPaths& m_paths;

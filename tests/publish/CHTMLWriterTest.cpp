@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -450,19 +451,100 @@ TEST_F(WritePageOnDiskTest, ReaderOfTheOldPageKeepsAWholePage) {
     EXPECT_EQ(DataFolderEntries(), std::vector<std::string>{"AktWert.Html"});
 }
 
-TEST_F(WritePageOnDiskTest, UnreadableHtmlIniKeepsTheOldPage) {
-    home.Write("Daten/AktWert.Html", "old page");
-    // Opens, but every read fails (EISDIR).
-    std::filesystem::create_directory(home.File("HTML.ini"));
-    EXPECT_FALSE(Write());
-    EXPECT_EQ(home.Read("Daten/AktWert.Html"), "old page");
-    const std::vector<tagOutpElm> expected = {
-        {"HtmlWriter::OpenFile2", 0},
-        {"Is a directory <==> NR: 21", 0x312F97},
-        {"Is a directory", 0x00FF00},
+TEST_F(WritePageOnDiskTest, PageLinkedIntoAWebFolderStaysALinkAndItsTargetIsReplaced) {
+    std::filesystem::create_directory(home.File("www"));
+    const std::string served = home.Write("www/index.html", "old page");
+    ASSERT_EQ(::chmod(served.c_str(), 0640), 0);
+    // The web server's group, or the process's own when it has no second one.
+    gid_t group = ::getegid();
+    if (::geteuid() == 0) {
+        group = group == 1 ? 2 : 1;
+    } else {
+        std::vector<gid_t> groups(64);
+        const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+        for (int i = 0; i < count; ++i)
+            if (groups[static_cast<std::size_t>(i)] != group)
+                group = groups[static_cast<std::size_t>(i)];
+    }
+    ASSERT_EQ(::chown(served.c_str(), static_cast<uid_t>(-1), group), 0);
+    const std::string link = home.File("Daten/AktWert.Html");
+    ASSERT_EQ(::symlink(served.c_str(), link.c_str()), 0);
+
+    for (int record = 0; record < 2; ++record) ASSERT_TRUE(Write());
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(home.Read("www/index.html"),
+              CHTMLWriter::DefaultPage(station.Sensors().CurrentValues()));
+    ASSERT_EQ(::stat(served.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(DataFolderEntries(), std::vector<std::string>{"AktWert.Html"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.File("www")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left beside the target";
+}
+
+TEST_F(WritePageOnDiskTest, HardLinkedPageShowsTheNewPageUnderEveryName) {
+    const std::string page = home.Write("Daten/AktWert.Html", std::string(5000, 'x'));
+    ASSERT_EQ(::link(page.c_str(), home.File("published.html").c_str()), 0);
+    ASSERT_TRUE(Write());
+    const std::string expected = CHTMLWriter::DefaultPage(station.Sensors().CurrentValues());
+    EXPECT_EQ(home.Read("Daten/AktWert.Html"), expected);
+    EXPECT_EQ(home.Read("published.html"), expected);
+}
+
+// The default page rather than an old one, and one line until HTML.ini reads again.
+TEST_F(WritePageOnDiskTest, UnreadableHtmlIniGivesTheDefaultPageAndOneLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;  // makes HTML.ini unreadable
+        std::string systemText;
     };
-    EXPECT_EQ(OutputList::Process().Snapshot(), expected);
-    EXPECT_TRUE(ui.messages.empty());
+    const std::string config = "[SectionLocation]\r\nOrt\r\n[SectionSensors]\r\nWind\r\n";
+    const std::vector<Case> cases = {
+        {"Directory", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "Is a directory"},
+        {"NoReadPermission",
+         [&](const std::string& path) {
+             home.Write("HTML.ini", config);
+             ::chmod(path.c_str(), 0200);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Root reads a file whatever its mode says.
+        if (std::string(c.name) == "NoReadPermission" && ::geteuid() == 0) continue;
+        OutputList::Process().Clear();
+        const std::string path = home.File("HTML.ini");
+        std::filesystem::remove_all(path);
+        home.Write("Daten/AktWert.Html", "old page");
+        c.spoil(path);
+
+        for (int record = 0; record < 3; ++record) EXPECT_TRUE(Write());
+        EXPECT_EQ(home.Read("Daten/AktWert.Html"),
+                  CHTMLWriter::DefaultPage(station.Sensors().CurrentValues()));
+        const std::vector<tagOutpElm> expected = {{"HtmlWriter::OpenFile2 " + path + ": " +
+                                                       c.systemText +
+                                                       "; the default page is written",
+                                                   0x312F97}};
+        EXPECT_EQ(OutputList::Process().Snapshot(), expected);
+        EXPECT_TRUE(ui.messages.empty());
+
+        // Readable again, the configured page; spoiled again, news again.
+        std::filesystem::remove_all(path);
+        home.Write("HTML.ini", config);
+        EXPECT_TRUE(Write());
+        EXPECT_EQ(home.Read("Daten/AktWert.Html"),
+                  CHTMLWriter::ConfiguredPage(config, station.Sensors().CurrentValues()));
+        std::filesystem::remove_all(path);
+        c.spoil(path);
+        EXPECT_TRUE(Write());
+        EXPECT_EQ(OutputList::Process().Count(), 2u);
+    }
 }
 
 TEST_F(WritePageOnDiskTest, MissingDataFolderIsReported) {
