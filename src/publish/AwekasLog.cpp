@@ -9,6 +9,7 @@
 #include "platform/EventQueue.h"
 #include "platform/FileStore.h"
 #include "platform/FileSystem.h"
+#include "platform/PosixFileStore.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -27,12 +28,17 @@ AwekasLog::AwekasLog(FileStore& files, std::string path, Clock& clock, EventQueu
       m_caption(std::move(caption)) {}
 
 std::string AwekasLog::BuildEntry(std::string_view text, std::time_t time) {
-    return DayFramedLogEntry(text, time);
+    // A reply is text: what follows a NUL is no part of it, and would make the log binary.
+    return DayFramedLogEntry(text.substr(0, text.find('\0')), time);
 }
 
 bool AwekasLog::Write(std::string_view text) {
     const std::string entry = BuildEntry(text, m_clock.Now());
     std::lock_guard lock(m_mutex);
+    // Each entry holds the password's hash. Only the local disk has modes; a
+    // failure here shows up as the append's own.
+    if (dynamic_cast<PosixFileStore*>(&m_files) != nullptr)
+        (void)FileSystem::CreateOwnerOnly(m_path);
     CutWhenFull();
     const FileStore::AppendResult appended = m_files.Append(m_path, entry, false);
     if (!appended) {

@@ -12,7 +12,8 @@ class EventQueue;
 class FileStore;
 class Ui;
 
-// AwekasLog.txt: framed, dated entries of the AWEKAS requests and replies.
+// AwekasLog.txt: framed, dated entries of the AWEKAS requests and replies,
+// created readable by its owner only (the requests carry the password's hash).
 // Write may be called from any thread; a log that cannot be written is shown
 // to the user on the user-interface thread. Must outlive the uploads using it
 // and the event queue it posts to.
@@ -25,7 +26,8 @@ public:
     AwekasLog(FileStore& files, std::string path, Clock& clock, EventQueue& events, Ui& ui,
               std::string caption);
 
-    // Appends an entry (an empty text too); false when the file cannot be written.
+    // Appends an entry (an empty text too; a text ends at its first NUL); false
+    // when the file cannot be written.
     bool Write(std::string_view text);
 
     // The bytes of one entry written at `time` (local time).

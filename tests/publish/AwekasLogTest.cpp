@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,6 +99,39 @@ TEST_F(AwekasLogTest, CutWorksOnTheRealFileSystem) {
     AwekasLog real(disk, path, clock, events, ui, "wetter");
     ASSERT_TRUE(real.Write("next"));
     EXPECT_EQ(folder.Read("AwekasLog.txt"), "X" + Entry("Sun 03.03.24 ; 14:05:09", "next"));
+}
+
+// A reply with a NUL would make the log a binary file; the text ends there.
+TEST_F(AwekasLogTest, TextEndsAtItsFirstNul) {
+    const std::string reply("HTTP/1.1 200 OK\r\n\r\nOK\0\0garbage", 28);
+    ASSERT_TRUE(log.Write(reply));
+    EXPECT_EQ(files.Read(kPath), Entry("Sun 03.03.24 ; 14:05:09", "HTTP/1.1 200 OK\r\n\r\nOK"));
+    EXPECT_EQ(AwekasLog::BuildEntry(std::string("\0x", 2), Utc(2024, 3, 3, 14, 5, 9)),
+              Entry("Sun 03.03.24 ; 14:05:09", ""));
+}
+
+// The entries hold the password's hash: a new log is the owner's alone, while
+// an existing one keeps the mode its owner gave it.
+TEST_F(AwekasLogTest, NewLogIsCreatedOwnerOnly) {
+    TempFolder folder;
+    PosixFileStore disk;
+    const mode_t before = ::umask(022);
+    AwekasLog real(disk, folder.File("AwekasLog.txt"), clock, events, ui, "wetter");
+    const bool written = real.Write("http://h/x?val=a;hash;");
+    const std::string shared = folder.Write("Shared.txt", "old");
+    ::chmod(shared.c_str(), 0640);
+    AwekasLog other(disk, shared, clock, events, ui, "wetter");
+    const bool appended = other.Write("next");
+    ::umask(before);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(appended);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.File("AwekasLog.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.Read("AwekasLog.txt"),
+              Entry("Sun 03.03.24 ; 14:05:09", "http://h/x?val=a;hash;"));
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(AwekasLogTest, UnwritableLogIsReportedOnceUntilTheBoxHasBeenShown) {
