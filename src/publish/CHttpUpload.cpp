@@ -43,9 +43,11 @@ void CHttpUpload::LoadUploadSettings() {
     s.ProxyPort = m_profile.ReadInt(m_file, kSection, "Port", 0);
 
     m_outbox.enabled = m_profile.ReadText(m_file, kSwitchSection, kOutboxKey, "FALSE") == "TRUE";
-    m_outbox.maxMB = std::clamp(
-        m_profile.ReadInt(m_file, kSwitchSection, kOutboxSizeKey, HttpOutboxSettings{}.maxMB),
-        kMinOutboxMB, kMaxOutboxMB);
+    const int maxMB =
+        m_profile.ReadInt(m_file, kSwitchSection, kOutboxSizeKey, HttpOutboxSettings{}.maxMB);
+    // No size (0, a typing error) means the default, not an outbox of nothing.
+    m_outbox.maxMB =
+        maxMB < kMinOutboxMB ? HttpOutboxSettings{}.maxMB : std::min(maxMB, kMaxOutboxMB);
 }
 
 bool CHttpUpload::SaveOutboxSettings() const {

@@ -52,7 +52,8 @@ public:
     static std::string SettingsFile(const ProgramPaths& paths);
 
     // Reads the [HTTP] keys and the outbox keys; missing keys give empty texts,
-    // port 0 and the outbox's defaults (a size out of range gives the nearest limit).
+    // port 0 and the outbox's defaults (a size below 1 MB gives the default, one
+    // above kMaxOutboxMB that limit).
     void LoadUploadSettings();
     // Writes the [HTTP] keys in their fixed order into a file only the owner may
     // read (it holds the password). False when the file cannot be written.

@@ -67,8 +67,8 @@ public:
     bool Take(std::uint64_t count, std::string& out) {
         while (count > 0) {
             if (m_used == m_buffer.size() && !Fill()) return false;
-            const std::size_t n = static_cast<std::size_t>(
-                std::min<std::uint64_t>(count, m_buffer.size() - m_used));
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, m_buffer.size() - m_used));
             out.append(m_buffer, m_used, n);
             m_used += n;
             m_offset += n;
@@ -352,9 +352,9 @@ void UploadOutbox::DropOldest(std::uint64_t keepBytes) {
     }
     if (dropped == 0) return;
     SavePosition();
-    Report("HTTP upload outbox full (" + std::to_string(m_options.maxBytes >> 20) + " MB): " +
-           std::to_string(dropped) + " oldest upload(s) dropped, records from " + TimeText(first) +
-           " to " + TimeText(last));
+    Report("HTTP upload outbox full (" + std::to_string(m_options.maxBytes >> 20) +
+           " MB): " + std::to_string(dropped) + " oldest upload(s) dropped, records from " +
+           TimeText(first) + " to " + TimeText(last));
     CompactIfDue();
 }
 
@@ -368,8 +368,8 @@ bool UploadOutbox::SavePosition() {
         return true;
     }
     if (m_positionFailure.Failed())
-        Report("HTTP upload outbox: " + m_positionPath + " couldn't be written: " +
-               FileSystem::SystemErrorText(result.error) +
+        Report("HTTP upload outbox: " + m_positionPath +
+               " couldn't be written: " + FileSystem::SystemErrorText(result.error) +
                "; uploads sent since may be sent again after a restart");
     return false;
 }
@@ -384,8 +384,8 @@ void UploadOutbox::CompactIfDue() {
     const std::uint64_t base = Absolute(m_front);
     std::string content = "#" + std::to_string(base) + "\n";
     const std::uint64_t header = content.size();
-    if (Unsent() > 0 && (!m_reader->Seek(m_files, m_queuePath, m_front) ||
-                         !m_reader->Take(Unsent(), content)))
+    if (Unsent() > 0 &&
+        (!m_reader->Seek(m_files, m_queuePath, m_front) || !m_reader->Take(Unsent(), content)))
         return;
     if (!m_files.Replace(m_queuePath, content, true)) return;
     m_reader->Close();

@@ -198,10 +198,74 @@ TEST_F(CHttpUploadSettingsTest, OnlyTheOwnerMayReadTheFileWithThePassword) {
     ::umask(before);
 }
 
+TEST_F(CHttpUploadSettingsTest, TheOutboxIsOffByDefaultAndASizeOutOfRangeIsNotTaken) {
+    upload.LoadUploadSettings();
+    EXPECT_EQ(upload.Outbox(), (HttpOutboxSettings{false, 50}));
+
+    const struct {
+        const char* lines;
+        HttpOutboxSettings outbox;
+    } rows[] = {
+        {"Outbox=TRUE\r\nOutboxMaxMB=200", {true, 200}},
+        {"Outbox=true\r\nOutboxMaxMB=0", {false, 50}},
+        {"Outbox=TRUE\r\nOutboxMaxMB=999999", {true, CHttpUpload::kMaxOutboxMB}},
+        {"OutboxMaxMB=x", {false, 50}},
+    };
+    for (const auto& row : rows) {
+        folder.Write("http_up.ini", std::string("[HttpUpload]\r\n") + row.lines + "\r\n");
+        upload.LoadUploadSettings();
+        EXPECT_EQ(upload.Outbox(), row.outbox) << row.lines;
+    }
+
+    ::unlink(file.c_str());
+    upload.Outbox() = {true, 120};
+    ASSERT_TRUE(upload.SaveOutboxSettings());
+    EXPECT_EQ(folder.Read("http_up.ini"), "[HttpUpload]\r\nOutbox=TRUE\r\nOutboxMaxMB=120\r\n");
+    CHttpUpload again(profile, file);
+    again.LoadUploadSettings();
+    EXPECT_EQ(again.Outbox(), upload.Outbox());
+}
+
 TEST_F(CHttpUploadSettingsTest, SaveFailsWhenTheFolderIsMissing) {
     CHttpUpload nowhere(profile, folder.File("gone/http_up.ini"));
     EXPECT_FALSE(nowhere.SaveUploadSettings());
     EXPECT_FALSE(nowhere.WriteUploadActive(true));
+    EXPECT_FALSE(nowhere.SaveOutboxSettings());
+}
+
+// ---- the result -------------------------------------------------------------
+
+TEST(CHttpUploadResultTest, TheStatusComesFromTheWebAccessResult) {
+    const struct {
+        int result;
+        int status;
+    } rows[] = {
+        {CWebAccess::kOk, 200},
+        {404, 404},
+        {503, 503},
+        {204, 204},
+        {CWebAccess::kNotSent, 0},
+        {CWebAccess::kNoStatus, 0},
+        {7, 0} /* connection refused */,
+        {28, 0} /* timed out */,
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CHttpUpload::HttpStatus(row.result), row.status) << row.result;
+}
+
+TEST(CHttpUploadResultTest, ALongReplyIsCutInTheLineWithANoteOfItsSize) {
+    const std::string page(10000, 'p');
+    EXPECT_EQ(CHttpUpload::ResultLine(page),
+              "HTTP_SendString" + std::string(4096, 'p') + " ... (reply of 10000 bytes)");
+    EXPECT_EQ(CHttpUpload::ResultLine("1 row"), "HTTP_SendString1 row");
+    EXPECT_EQ(CHttpUpload::ResultLine(std::string(4096, 'p')),
+              "HTTP_SendString" + std::string(4096, 'p'));
+    // A reply the session has cut already keeps its own note.
+    const std::string cut = std::string(4096, 'p') + "... (20000 bytes)";
+    EXPECT_EQ(CHttpUpload::ResultLine(cut), "HTTP_SendString" + cut);
+    // The password is hidden before the cut, so none of it can stand at the cut's end.
+    const std::string echo = std::string(4090, 'p') + "pass=geheim&db=x" + std::string(100, 'q');
+    EXPECT_THAT(CHttpUpload::ResultLine(echo), Not(HasSubstr("ge")));
 }
 
 // ---- sending ----------------------------------------------------------------
@@ -222,9 +286,9 @@ protected:
         s.Table = "daten";
         return s;
     }
-    static void Send(const HttpUploadSettings& settings, const std::string& text) {
+    static int Send(const HttpUploadSettings& settings, const std::string& text) {
         CWebAccess access(std::make_unique<CurlWebSession>());
-        CHttpUpload::SendRecord(settings, text, access);
+        return CHttpUpload::SendRecord(settings, text, access);
     }
     static std::vector<tagOutpElm> Lines() { return OutputList::Process().Snapshot(); }
 
@@ -234,7 +298,7 @@ protected:
 
 TEST_F(CHttpUploadSendTest, TheRecordArrivesAsTheQueryAndTheReplyIsShown) {
     server.AnswerWith(200, "1 row");
-    Send(Settings(), "12:00:00,01.02.24,TE5.0,FE80,\r\n");
+    EXPECT_EQ(Send(Settings(), "12:00:00,01.02.24,TE5.0,FE80,\r\n"), 200);
 
     ASSERT_TRUE(server.WaitForRequests(1, 5000));
     EXPECT_THAT(server.Requests()[0],
@@ -255,11 +319,11 @@ TEST_F(CHttpUploadSendTest, TheProxyFieldsChangeNothing) {
 
 TEST_F(CHttpUploadSendTest, FailuresShowOnlyInTheLine) {
     server.AnswerWith(404, "not here");
-    Send(Settings(), "r\r\n");
+    EXPECT_EQ(Send(Settings(), "r\r\n"), 404);
     HttpUploadSettings refused = Settings();
     refused.ScriptPath =
         "http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort()) + "/in.php";
-    Send(refused, "r\r\n");
+    EXPECT_EQ(Send(refused, "r\r\n"), 0) << "no status came";
 
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);

@@ -139,9 +139,9 @@ TEST_F(OutboxSenderTest, TheStatusDecidesWhatBecomesOfTheEntry) {
         int status;
         Outcome outcome;
     } rows[] = {
-        {200, Delivered}, {204, Delivered}, {400, Rejected}, {403, Rejected}, {404, Rejected},
-        {429, Retried},   {408, Retried},   {500, Retried},  {503, Retried},  {302, Retried},
-        {0, Retried},     {-21, Retried},
+        {200, Delivered}, {204, Delivered}, {400, Rejected}, {403, Rejected},
+        {404, Rejected},  {429, Retried},   {408, Retried},  {500, Retried},
+        {503, Retried},   {302, Retried},   {0, Retried},    {-21, Retried},
     };
     for (const auto& row : rows) {
         TempFolder home;
@@ -192,9 +192,9 @@ TEST_F(OutboxSenderTest, WaitsDoubleUpToTheLimitAndStartOverAfterASuccess) {
     EXPECT_THAT(waits, ElementsAreArray<std::chrono::milliseconds>(
                            {seconds(10), seconds(20), seconds(40), seconds(80), seconds(160),
                             seconds(320), seconds(600), seconds(600), seconds(10)}));
-    EXPECT_THAT(send.Sent(), ElementsAreArray({Entry(0), Entry(0), Entry(0), Entry(0), Entry(0),
-                                               Entry(0), Entry(0), Entry(0), Entry(0), Entry(1),
-                                               Entry(1)}));
+    EXPECT_THAT(send.Sent(),
+                ElementsAreArray({Entry(0), Entry(0), Entry(0), Entry(0), Entry(0), Entry(0),
+                                  Entry(0), Entry(0), Entry(0), Entry(1), Entry(1)}));
     // Times are UTC here; the first record is 00:00 and the clock stands at 00:00.
     ASSERT_EQ(during.size(), 1u);
     EXPECT_EQ(during[0].Text(), "Upload: 2 waiting since 00:00, next try 00:00");
@@ -209,7 +209,8 @@ TEST_F(OutboxSenderTest, StatusTexts) {
         const char* text;
     } rows[] = {
         {{0, std::nullopt, std::nullopt}, "Upload: 0 waiting"},
-        {{412, since, Utc(2024, 3, 1, 14, 20, 59)}, "Upload: 412 waiting since 14:02, next try 14:20"},
+        {{412, since, Utc(2024, 3, 1, 14, 20, 59)},
+         "Upload: 412 waiting since 14:02, next try 14:20"},
         {{3, since, std::nullopt}, "Upload: 3 waiting since 14:02"},
     };
     for (const auto& row : rows) EXPECT_EQ(row.state.Text(), row.text);
