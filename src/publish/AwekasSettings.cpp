@@ -1,5 +1,8 @@
 #include "publish/AwekasSettings.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ProgramPaths.h"
@@ -21,6 +24,7 @@ AwekasSettings LoadAwekasSettings(Profile& profile, const std::string& file) {
         return profile.ReadText(file, kAwekasSection, key, "", kAwekasMaxText);
     };
     AwekasSettings settings;
+    settings.server = read("Server");
     settings.password = read("Passwort");
     settings.user = read("User");
     settings.proxyOn = read("Proxy") == kTrue;
@@ -52,6 +56,7 @@ bool SaveAwekasSettings(Profile& profile, const std::string& file, const AwekasS
     write("ProxyPasswort", settings.proxyPassword);
     write("User", settings.user);
     write("Passwort", settings.password);
+    write("Server", settings.server);
     return written;
 }
 
@@ -76,8 +81,22 @@ std::optional<std::size_t> AwekasSelectedChoice(const std::vector<AwekasSensorCh
     return std::nullopt;
 }
 
+std::string AwekasServerHost(std::string_view typed) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
+    while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
+    constexpr std::string_view kScheme = "http://";
+    if (typed.size() >= kScheme.size() &&
+        std::equal(kScheme.begin(), kScheme.end(), typed.begin(), [](char scheme, char c) {
+            return scheme == std::tolower(static_cast<unsigned char>(c));
+        }))
+        typed.remove_prefix(kScheme.size());
+    return std::string(typed.substr(0, typed.find('/')));
+}
+
 void ApplyAwekasDialog(const AwekasDialogFields& fields, AwekasSettings& settings) {
     settings.active = fields.active;
+    settings.server = AwekasServerHost(fields.server);
     settings.user = fields.user;
     settings.password = fields.password;
     settings.proxyOn = fields.proxyOn;

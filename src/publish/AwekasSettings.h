@@ -59,6 +59,9 @@ inline constexpr std::size_t kAwekasMaxText = 256;
 // program start and saved by the settings dialog. The password is kept in
 // plain text, so the file is saved readable by its owner only.
 struct AwekasSettings {
+    // The service's host name ("Server"): the person enters it, since no host
+    // is built in; empty keeps the upload from being attempted.
+    std::string server;
     std::string password;
     std::string user;
     bool proxyOn = false;
@@ -74,6 +77,7 @@ struct AwekasSettings {
         return sensors[static_cast<std::size_t>(which)];
     }
     std::string& Sensor(AwekasSensor which) { return sensors[static_cast<std::size_t>(which)]; }
+    bool ServerSet() const { return !server.empty(); }
 
     bool operator==(const AwekasSettings&) const = default;
 };
@@ -86,7 +90,8 @@ std::string AwekasSettingsPath(const ProgramPaths& paths);
 AwekasSettings LoadAwekasSettings(Profile& profile, const std::string& file);
 
 // Writes every key in the dialog's order (the sensor keys, "Proxy", "Aktiv",
-// "ProxyAddr", "ProxyPort", "ProxyUser", "ProxyPasswort", "User", "Passwort"),
+// "ProxyAddr", "ProxyPort", "ProxyUser", "ProxyPasswort", "User", "Passwort",
+// "Server"),
 // after making the file owner-only (0600). False when the file cannot be made
 // owner-only (nothing is written then) or a key cannot be written.
 bool SaveAwekasSettings(Profile& profile, const std::string& file, const AwekasSettings& settings);
@@ -118,6 +123,7 @@ std::optional<std::size_t> AwekasSelectedChoice(const std::vector<AwekasSensorCh
 // a proxy that asks for them gets what the person typed, not an older file's.
 struct AwekasDialogFields {
     bool active = false;
+    std::string server;
     std::string user;
     std::string password;
     bool proxyOn = false;
@@ -128,5 +134,8 @@ struct AwekasDialogFields {
     // The identifier chosen in each sensor box; nothing keeps the old assignment.
     std::array<std::optional<std::string>, kAwekasSensorCount> sensors;
 };
+// The host part of what was typed as the server: blanks, an "http://" in front
+// and a path behind are dropped, since the request adds its own.
+std::string AwekasServerHost(std::string_view typed);
 // Applies the dialog's OK to `settings` (saving is the caller's next step).
 void ApplyAwekasDialog(const AwekasDialogFields& fields, AwekasSettings& settings);

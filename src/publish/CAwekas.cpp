@@ -1,5 +1,6 @@
 #include "publish/CAwekas.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -15,6 +16,10 @@
 #include "storage/SensorSet.h"
 
 namespace {
+
+// The colour of the output window's failure causes.
+constexpr std::uint32_t kColourNotSet = Rgb(0x97, 0x2F, 0x31);
+std::atomic<bool> g_serverNotSetSaid{false};
 
 const CAktuell* FindCurrent(const SensorSet& sensors, const std::string& identifier) {
     for (const auto& current : sensors.CurrentValues())
@@ -119,9 +124,9 @@ std::string CAwekas::BuildRecord(const AwekasRecordInput& input) {
     return record;
 }
 
-std::string CAwekas::BuildUrl(std::string_view record) {
+std::string CAwekas::BuildUrl(std::string_view host, std::string_view record) {
     std::string url = "http://";
-    url += kServiceHost;
+    url += RequestLineSafe(host);
     url += kScriptPath;
     url += RequestLineSafe(record);
     return url;
@@ -135,6 +140,12 @@ std::string CAwekas::SunshineLogText(std::int32_t seconds) {
 std::optional<CAwekas> CAwekas::Prepare(const AwekasSettings& settings, const StationView& station,
                                         const SunshineSource& sunshine) {
     if (!settings.active) return std::nullopt;
+    if (!settings.ServerSet()) {
+        // An upload follows every record: said once, not with each of them.
+        if (!g_serverNotSetSaid.exchange(true)) OutputWrite(kServerNotSet, kColourNotSet);
+        return std::nullopt;
+    }
+    g_serverNotSetSaid = false;
     CAwekas upload;
     HttpRequest& request = upload.m_request;
     request.IsGet = 1;
@@ -152,7 +163,7 @@ std::optional<CAwekas> CAwekas::Prepare(const AwekasSettings& settings, const St
     const AwekasRecordInput input = LookUp(settings, station, sunshine);
     if (input.sunshineSeconds) upload.m_sunshineLog = SunshineLogText(*input.sunshineSeconds);
     upload.m_record = BuildRecord(input);
-    request.Url = BuildUrl(upload.m_record);
+    request.Url = BuildUrl(settings.server, upload.m_record);
     return upload;
 }
 

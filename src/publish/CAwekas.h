@@ -39,8 +39,6 @@ struct AwekasRecordInput {
 // into a worker's job.
 class CAwekas {
 public:
-    // The service's host, named only here: a placeholder until the real host is set.
-    static constexpr std::string_view kServiceHost = "awekas.example.net";
     // The script name stands twice: the service expects the request at this path.
     static constexpr std::string_view kScriptPath =
         "/eingabe_pruefung.php/eingabe_pruefung.php?val=";
@@ -63,7 +61,9 @@ public:
     };
 
     // The upload of `station`'s current values with `settings`; nothing when
-    // the upload is switched off. Cheap; on the user-interface thread.
+    // the upload is switched off or no server is set. The missing server is
+    // said in the output window once, until an upload finds one set again.
+    // Cheap; on the user-interface thread.
     static std::optional<CAwekas> Prepare(const AwekasSettings& settings,
                                           const StationView& station,
                                           const SunshineSource& sunshine = {});
@@ -90,8 +90,10 @@ public:
                                     const SunshineSource& sunshine = {});
     // The record: 23 fields, each closed by ";".
     static std::string BuildRecord(const AwekasRecordInput& input);
-    // The request URL for `record`.
-    static std::string BuildUrl(std::string_view record);
+    // The request URL for `record` at the service's `host`.
+    static std::string BuildUrl(std::string_view host, std::string_view record);
+    // The output line while no server is set.
+    static constexpr std::string_view kServerNotSet = "AWEKAS server not set";
     // The log entry that goes with a sunshine value.
     static std::string SunshineLogText(std::int32_t seconds);
 

@@ -118,6 +118,7 @@ protected:
         m_doc = std::make_unique<CWetterDoc>(m_world.context);
         m_doc->SensorIdentifiers() = {"TE", "FE", "SO"};
         m_doc->LoadSensorDefinitions();
+        m_settings.server = "awekas.example.net";
         m_settings.user = "anna";
         m_settings.password = "pw";
         m_settings.proxyAddress = "proxy.lan";
@@ -145,6 +146,7 @@ TEST_F(AwekasDialogTest, OpensWithTheSettingsAndTheStationsSensors) {
     auto dialog = Dialog();
     EXPECT_EQ(dialog->windowTitle(), "AWEKAS Settings");
     EXPECT_TRUE(dialog->ActiveBox().isChecked());
+    EXPECT_EQ(dialog->ServerField().text(), "awekas.example.net");
     EXPECT_EQ(dialog->UserField().text(), "anna");
     EXPECT_EQ(dialog->PasswordField().echoMode(), QLineEdit::Password);
     EXPECT_FALSE(dialog->ProxyBox().isChecked());
@@ -171,7 +173,8 @@ TEST_F(AwekasDialogTest, OpensWithTheSettingsAndTheStationsSensors) {
 TEST_F(AwekasDialogTest, TheSwitchesEnableTheirFields) {
     auto dialog = Dialog();
     const auto uploadFields = [&] {
-        return dialog->UserField().isEnabled() && dialog->PasswordField().isEnabled() &&
+        return dialog->ServerField().isEnabled() && dialog->UserField().isEnabled() &&
+               dialog->PasswordField().isEnabled() &&
                dialog->SensorBox(AwekasSensor::kRainRate).isEnabled();
     };
     const auto proxyFields = [&] {
@@ -195,6 +198,7 @@ TEST_F(AwekasDialogTest, OkSavesTheFieldsAndTheChosenSensors) {
     auto dialog = Dialog();
     dialog->ActiveBox().setChecked(true);
     dialog->UserField().setText("max");
+    dialog->ServerField().setText(" http://map.example.org ");
     dialog->ProxyBox().setChecked(true);
     dialog->ProxyPasswordField().setText("squid");
     dialog->SensorBox(AwekasSensor::kSolarRadiation).setCurrentIndex(2);
@@ -207,6 +211,8 @@ TEST_F(AwekasDialogTest, OkSavesTheFieldsAndTheChosenSensors) {
     EXPECT_TRUE(saved.active);
     EXPECT_TRUE(saved.proxyOn);
     EXPECT_EQ(saved.user, "max");
+    EXPECT_EQ(saved.server, "map.example.org");
+    EXPECT_EQ(Dialog()->ServerField().text(), "map.example.org") << "opens with what was saved";
     EXPECT_EQ(saved.proxyUser, "pu");
     EXPECT_EQ(saved.proxyPassword, "squid");
     EXPECT_EQ(saved.Sensor(AwekasSensor::kSolarRadiation), "SO");
@@ -236,6 +242,7 @@ TEST_F(AwekasDialogTest, CancelAndAFailedSaveChangeNothing) {
 }
 
 TEST_F(AwekasDialogTest, CheckConnectionShowsTheReplyWhenItComes) {
+    ASSERT_TRUE(SaveAwekasSettings(m_world.profile, File(), m_settings));
     bool switchedOn = false;
     std::function<void(const std::string&)> pending;
     auto dialog = Dialog([&](std::function<void(const std::string&)> replied) {
@@ -265,6 +272,18 @@ TEST_F(AwekasDialogTest, CheckConnectionShowsTheReplyWhenItComes) {
     pending("");
     ASSERT_EQ(m_world.ui.Messages().size(), 3u);
     EXPECT_EQ(m_world.ui.Messages()[2], "No reply came from awekas.example.net.");
+}
+
+// Active but without a server, the check cannot send; the message says what is missing.
+TEST_F(AwekasDialogTest, CheckConnectionWithoutAServerAsksForIt) {
+    m_settings.active = true;
+    m_settings.server = "";
+    ASSERT_TRUE(SaveAwekasSettings(m_world.profile, File(), m_settings));
+    auto dialog = Dialog([](std::function<void(const std::string&)>) { return false; });
+    dialog->CheckButton().click();
+    ASSERT_EQ(m_world.ui.Messages().size(), 1u);
+    EXPECT_NE(m_world.ui.Messages()[0].find("no AWEKAS server is set"), std::string::npos)
+        << m_world.ui.Messages()[0];
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ unsigned ModeOf(const std::string& path) {
 
 AwekasSettings Filled() {
     AwekasSettings settings;
+    settings.server = "awekas.example.net";
     settings.password = "geheim";
     settings.user = "wetterfrosch";
     settings.proxyOn = true;
@@ -66,8 +67,17 @@ TEST_F(AwekasSettingsTest, EveryKeyIsReadIntoItsField) {
         "SensTE=TE\r\nSensFE=FE\r\nSensDR=DR\r\nSensRE=RE\r\nSensWG=WG\r\nSensWR=WR\r\n"
         "SensWS=WS\r\nSensSO=SO\r\nSensUVI=UV\r\nSensHELL=\r\nSensSOH=SOH\r\nSensGrndTE=BT\r\n"
         "SensRDH=RR\r\nProxy=TRUE\r\nAktiv=FALSE\r\nProxyAddr=proxy.lan\r\nProxyPort=8080\r\n"
-        "ProxyUser=pu\r\nProxyPasswort=pp\r\nUser=wetterfrosch\r\nPasswort=geheim\r\n");
+        "ProxyUser=pu\r\nProxyPasswort=pp\r\nUser=wetterfrosch\r\nPasswort=geheim\r\n"
+        "Server=awekas.example.net\r\n");
     EXPECT_EQ(loaded, Filled());
+}
+
+// Installations from before the setting have no server: the upload waits for one.
+TEST_F(AwekasSettingsTest, FileWithoutServerLeavesItUnset) {
+    Load("Aktiv=TRUE\r\nUser=anna\r\n");
+    EXPECT_TRUE(loaded.active);
+    EXPECT_EQ(loaded.server, "");
+    EXPECT_FALSE(loaded.ServerSet());
 }
 
 TEST_F(AwekasSettingsTest, SwitchesAreOnOnlyForTheTextTRUE) {
@@ -121,7 +131,8 @@ TEST_F(AwekasSettingsTest, SaveWritesEveryKeyInTheDialogsOrderOwnerOnly) {
               "SensWS=WS\r\nSensSO=SO\r\nSensUVI=UV\r\nSensHELL=\r\nSensSOH=SOH\r\n"
               "SensGrndTE=BT\r\nSensRDH=RR\r\n"
               "Proxy=TRUE\r\nAktiv=FALSE\r\nProxyAddr=proxy.lan\r\nProxyPort=8080\r\n"
-              "ProxyUser=pu\r\nProxyPasswort=pp\r\nUser=wetterfrosch\r\nPasswort=geheim\r\n");
+              "ProxyUser=pu\r\nProxyPasswort=pp\r\nUser=wetterfrosch\r\nPasswort=geheim\r\n"
+              "Server=awekas.example.net\r\n");
     EXPECT_EQ(ModeOf(file), 0600u);
     EXPECT_EQ(LoadAwekasSettings(profile, file), Filled());
 }
@@ -177,6 +188,7 @@ TEST(AwekasDialogTest, OkTakesTheFieldsAndKeepsAssignmentsOfBoxesWithoutSelectio
     AwekasSettings settings = Filled();
     AwekasDialogFields fields;
     fields.active = true;
+    fields.server = " http://map.example.org/ ";
     fields.user = "neu";
     fields.password = "pw";
     fields.proxyOn = false;
@@ -191,6 +203,7 @@ TEST(AwekasDialogTest, OkTakesTheFieldsAndKeepsAssignmentsOfBoxesWithoutSelectio
 
     AwekasSettings expected = Filled();
     expected.active = true;
+    expected.server = "map.example.org";
     expected.user = "neu";
     expected.password = "pw";
     expected.proxyOn = false;
@@ -201,6 +214,21 @@ TEST(AwekasDialogTest, OkTakesTheFieldsAndKeepsAssignmentsOfBoxesWithoutSelectio
     expected.Sensor(AwekasSensor::kTemperature) = "T2";
     expected.Sensor(AwekasSensor::kLightIntensity) = "LX";
     EXPECT_EQ(settings, expected);
+}
+
+TEST(AwekasDialogTest, ServerIsTheHostOfWhatWasTyped) {
+    struct Row {
+        const char* typed;
+        const char* host;
+    };
+    for (const Row& row :
+         std::vector<Row>{{"map.example.org", "map.example.org"},
+                          {"  map.example.org\t", "map.example.org"},
+                          {"HTTP://map.example.org", "map.example.org"},
+                          {"http://map.example.org/eingabe.php", "map.example.org"},
+                          {"http://", ""},
+                          {" ", ""}})
+        EXPECT_EQ(AwekasServerHost(row.typed), row.host) << row.typed;
 }
 
 TEST(AwekasDialogTest, BoxesListEveryCurrentValueAndSelectTheAssignedIdentifier) {

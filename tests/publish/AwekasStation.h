@@ -40,11 +40,12 @@ private:
     std::string m_extension = ".orb";
 };
 
-// Active settings with every assignment made: TE, FE, DR, RE, WG, WR, WS, SO,
-// UV, LX (light), SH (sunny hours), BT (soil), RR (rain rate).
+// Active settings for the server awekas.example.net with every assignment made: TE, FE, DR, RE, WG,
+// WR, WS, SO, UV, LX (light), SH (sunny hours), BT (soil), RR (rain rate).
 inline AwekasSettings AssignedSettings() {
     AwekasSettings settings;
     settings.active = true;
+    settings.server = "awekas.example.net";
     settings.user = "wetterfrosch";
     settings.password = "geheim";
     settings.sensors = {"TE", "FE", "DR", "RE", "WG", "WR", "WS",

@@ -192,7 +192,8 @@ TEST_F(AwekasRecordTest, SunshineHoursComeFromTheViewHookOrTheSolarSensorsActivi
 }
 
 TEST_F(AwekasRecordTest, UrlNamesTheScriptTwiceAndKeepsTheRecordUnencoded) {
-    EXPECT_EQ(CAwekas::BuildUrl("a;1.00;&x=%41;\xE4;"), kUrlStart + "a;1.00;&x=%41;\xE4;");
+    EXPECT_EQ(CAwekas::BuildUrl("awekas.example.net", "a;1.00;&x=%41;\xE4;"),
+              kUrlStart + "a;1.00;&x=%41;\xE4;");
 }
 
 TEST_F(AwekasRecordTest, BytesThatWouldBreakTheRequestLineAreEscaped) {
@@ -202,11 +203,14 @@ TEST_F(AwekasRecordTest, BytesThatWouldBreakTheRequestLineAreEscaped) {
     const std::string record = CAwekas::BuildRecord(input);
     EXPECT_EQ(Field(record, 1), "Max Muster\t&Co");
     EXPECT_EQ(Field(record, 2), "Error creating hash");
-    EXPECT_EQ(CAwekas::BuildUrl(record),
+    EXPECT_EQ(CAwekas::BuildUrl("awekas.example.net", record),
               kUrlStart +
                   "Max%20Muster%09&Co;Error%20creating%20hash;03.03.2024;14:05;;;;;;;;;;de;;;;;;;;;"
                   "KAVO_3.36;");
-    EXPECT_EQ(CAwekas::BuildUrl("a\r\nHost: x\x7F"), kUrlStart + "a%0D%0AHost:%20x%7F");
+    EXPECT_EQ(CAwekas::BuildUrl("awekas.example.net", "a\r\nHost: x\x7F"),
+              kUrlStart + "a%0D%0AHost:%20x%7F");
+    EXPECT_EQ(CAwekas::BuildUrl("host name\r\n", "a;"),
+              "http://host%20name%0D%0A/eingabe_pruefung.php/eingabe_pruefung.php?val=a;");
 }
 
 TEST_F(AwekasRecordTest, RequestIsAGetOnPort80WithTheProxyOnlyWhenSwitchedOn) {
@@ -306,6 +310,36 @@ TEST_F(AwekasUploadTest, SwitchedOffSendsNothingAndLogsNothing) {
     EXPECT_EQ(socketsMade, 0);
     EXPECT_TRUE(files.appends.empty());
     EXPECT_EQ(OutputList::Process().Count(), 0u);
+}
+
+// No host is built in: until one is entered nothing is sent, and the output
+// window says why once, not with every record.
+TEST_F(AwekasUploadTest, WithoutAServerNothingIsSentAndTheOutputWindowSaysSoOnce) {
+    const std::vector<tagOutpElm> notSet = {{"AWEKAS server not set", 0x312F97}};
+    settings.server = "";
+    EXPECT_FALSE(settings.ServerSet());
+    for (int record = 0; record < 3; ++record) {
+        EXPECT_FALSE(CAwekas::Prepare(settings, station));
+        EXPECT_EQ(CAwekas::Upload(settings, station, Services()), std::nullopt);
+    }
+    EXPECT_EQ(socketsMade, 0);
+    EXPECT_TRUE(files.appends.empty());
+    EXPECT_EQ(OutputList::Process().Snapshot(), notSet);
+
+    // The entered host is the one asked; cleared again, the line is news again.
+    settings.server = "map.example.org";
+    const std::optional<CAwekas> upload = CAwekas::Prepare(settings, station);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->Request().Url.rfind(
+                  "http://map.example.org/eingabe_pruefung.php/eingabe_pruefung.php?val=", 0),
+              0u);
+    OutputList::Process().Clear();
+    settings.server = "";
+    EXPECT_FALSE(CAwekas::Prepare(settings, station));
+    EXPECT_FALSE(CAwekas::Prepare(settings, station));
+    EXPECT_EQ(OutputList::Process().Snapshot(), notSet);
+    settings.server = "awekas.example.net";
+    EXPECT_TRUE(CAwekas::Prepare(settings, station)) << "ends the episode for the next test";
 }
 
 TEST_F(AwekasUploadTest, DirectRequestIsSentAndRequestAndReplyAreLogged) {

@@ -19,7 +19,6 @@
 #include "gui/ui/Text.h"
 #include "platform/FileSystem.h"
 #include "platform/Ui.h"
-#include "publish/CAwekas.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ QLineEdit* NewSecretField(const std::string& text) {
 }  // namespace
 
 CDlgAwekas::CDlgAwekas(AwekasSettings& settings, Profile& profile, std::string file,
-                       const SensorSet& sensors, CheckConnection check, Ui& ui,
-                       std::string caption, QWidget* parent)
+                       const SensorSet& sensors, CheckConnection check, Ui& ui, std::string caption,
+                       QWidget* parent)
     : QDialog(parent),
       m_settings(settings),
       m_profile(profile),
@@ -52,6 +51,8 @@ CDlgAwekas::CDlgAwekas(AwekasSettings& settings, Profile& profile, std::string f
 
     m_active = new QCheckBox(QStringLiteral("Activate AWEKAS"));
     m_active->setChecked(settings.active);
+    m_server = NewField(settings.server);
+    m_server->setPlaceholderText(QStringLiteral("host name of the AWEKAS service"));
     m_user = NewField(settings.user);
     m_password = NewSecretField(settings.password);
     m_proxy = new QCheckBox(QStringLiteral("Http Proxy"));
@@ -69,6 +70,7 @@ CDlgAwekas::CDlgAwekas(AwekasSettings& settings, Profile& profile, std::string f
     m_check->setToolTip(QStringLiteral("Sends the current values with the saved settings"));
 
     auto* account = new QFormLayout;
+    account->addRow(QStringLiteral("Ser&ver:"), m_server);
     account->addRow(QStringLiteral("&User:"), m_user);
     account->addRow(QStringLiteral("&Password:"), m_password);
     account->addRow(QStringLiteral("Software:"), m_software);
@@ -136,18 +138,20 @@ CDlgAwekas::CDlgAwekas(AwekasSettings& settings, Profile& profile, std::string f
 void CDlgAwekas::UpdateEnabling() {
     const AwekasDialogEnabling enabled =
         AwekasDialogFieldsEnabled(m_active->isChecked(), m_proxy->isChecked());
-    for (QWidget* field : {static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password)})
+    for (QWidget* field : {static_cast<QWidget*>(m_server), static_cast<QWidget*>(m_user),
+                           static_cast<QWidget*>(m_password)})
         field->setEnabled(enabled.uploadFields);
     for (QComboBox* box : m_sensorBoxes) box->setEnabled(enabled.uploadFields);
-    for (QWidget* field : {static_cast<QWidget*>(m_proxyAddress), static_cast<QWidget*>(m_proxyPort),
-                           static_cast<QWidget*>(m_proxyUser),
-                           static_cast<QWidget*>(m_proxyPassword)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(m_proxyAddress), static_cast<QWidget*>(m_proxyPort),
+          static_cast<QWidget*>(m_proxyUser), static_cast<QWidget*>(m_proxyPassword)})
         field->setEnabled(enabled.proxyFields);
 }
 
 AwekasDialogFields CDlgAwekas::Fields() const {
     AwekasDialogFields fields;
     fields.active = m_active->isChecked();
+    fields.server = ToBytes(m_server->text());
     fields.user = ToBytes(m_user->text());
     fields.password = ToBytes(m_password->text());
     fields.proxyOn = m_proxy->isChecked();
@@ -178,21 +182,25 @@ void CDlgAwekas::accept() {
 
 void CDlgAwekas::RunCheck() {
     if (!m_checkConnection) return;
+    // The check sends with what awekas.ini holds, so that is what the messages speak of.
+    const AwekasSettings saved = LoadAwekasSettings(m_profile, m_file);
     // The reply may come after the dialog is gone; it is shown all the same.
     QPointer<CDlgAwekas> dialog(this);
     Ui& ui = m_ui;
     const std::string caption = m_caption;
-    const bool sent = m_checkConnection([dialog, &ui, caption](const std::string& reply) {
-        if (dialog) dialog->m_check->setEnabled(true);
-        ui.MessageBox(reply.empty() ? "No reply came from " + std::string(CAwekas::kServiceHost) + "."
-                                    : reply,
-                      caption, MsgButtons::Ok, MsgIcon::Information);
-    });
+    const bool sent =
+        m_checkConnection([dialog, &ui, caption, server = saved.server](const std::string& reply) {
+            if (dialog) dialog->m_check->setEnabled(true);
+            ui.MessageBox(reply.empty() ? "No reply came from " + server + "." : reply, caption,
+                          MsgButtons::Ok, MsgIcon::Information);
+        });
     if (!sent) {
-        m_ui.MessageBox(
-            "The check sends with the saved settings, and there the AWEKAS upload is not "
-            "activated. Activate it and press OK first.",
-            m_caption, MsgButtons::Ok, MsgIcon::Information);
+        m_ui.MessageBox(saved.active && !saved.ServerSet()
+                            ? "The check sends with the saved settings, and there no AWEKAS "
+                              "server is set. Enter it and press OK first."
+                            : "The check sends with the saved settings, and there the AWEKAS "
+                              "upload is not activated. Activate it and press OK first.",
+                        m_caption, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
     m_check->setEnabled(false);

@@ -19,7 +19,7 @@ class QSpinBox;
 class SensorSet;
 class Ui;
 
-// "AWEKAS Settings": the switch, the account, the proxy, the software flag and
+// "AWEKAS Settings": the switch, the server, the account, the proxy, the software flag and
 // the thirteen sensor assignments chosen among the station's current values.
 // OK takes the fields into the process's settings record and saves awekas.ini.
 class CDlgAwekas final : public QDialog {
@@ -42,6 +42,7 @@ public:
     void accept() override;
 
     QCheckBox& ActiveBox() const { return *m_active; }
+    QLineEdit& ServerField() const { return *m_server; }
     QLineEdit& UserField() const { return *m_user; }
     QLineEdit& PasswordField() const { return *m_password; }
     QCheckBox& ProxyBox() const { return *m_proxy; }
@@ -68,6 +69,7 @@ private:
     Ui& m_ui;
     std::string m_caption;
     QCheckBox* m_active;
+    QLineEdit* m_server;
     QLineEdit* m_user;
     QLineEdit* m_password;
     QCheckBox* m_proxy;
