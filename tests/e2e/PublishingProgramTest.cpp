@@ -68,7 +68,7 @@ protected:
     // The AWEKAS upload, sent to `m_proxy` as its proxy.
     void WriteAwekasSettings() {
         folder.Write("awekas.ini",
-                     "[Awekas]\nAktiv=TRUE\nUser=anna\nPasswort=geheim\n"
+                     "[Awekas]\nServer=awekas.example.net\nAktiv=TRUE\nUser=anna\nPasswort=geheim\n"
                      "SensTE=TE\nSensFE=FE\nProxy=TRUE\nProxyAddr=127.0.0.1\n"
                      "ProxyPort=" +
                          std::to_string(m_proxy.Port()) + "\n");
@@ -173,7 +173,7 @@ TEST_F(PublishingProgram, EachStoredRecordBringsThePageTheUploadsAndTheProcess) 
 
     // AWEKAS: through the proxy, the records stored after the initialisation (the
     // logger's records have no current values), each with its time and values.
-    const std::string awekas = "GET http://" + std::string(CAwekas::kServiceHost) +
+    const std::string awekas = "GET http://" + std::string("awekas.example.net") +
                                "/eingabe_pruefung.php/eingabe_pruefung.php?val=anna;" +
                                kPasswordHash + ";";
     const std::vector<std::string> proxied = m_proxy.Requests();
@@ -187,7 +187,7 @@ TEST_F(PublishingProgram, EachStoredRecordBringsThePageTheUploadsAndTheProcess) 
                                    temperature + ";" + FieldOf(line, "FE") + ";";
         EXPECT_EQ(FirstLine(proxied[i]).rfind(record, 0), 0u) << record << "\n"
                                                               << FirstLine(proxied[i]);
-        EXPECT_NE(proxied[i].find("\r\nHost: " + std::string(CAwekas::kServiceHost) + "\r\n"),
+        EXPECT_NE(proxied[i].find("\r\nHost: " + std::string("awekas.example.net") + "\r\n"),
                   std::string::npos)
             << proxied[i];
     }

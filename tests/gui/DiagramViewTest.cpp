@@ -489,7 +489,9 @@ TEST_F(DiagramViewTest, NavigationKeysLeaveACurveAcrossThePeriodTheyName) {
         QTest::keyClick(&view, key.key, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReady(); }, 10000));
         QTest::qWait(20);
-        if (key.key != Qt::Key_Home) EXPECT_NE(view.Period().end, end) << "the key was not taken";
+        if (key.key != Qt::Key_Home) {
+            EXPECT_NE(view.Period().end, end) << "the key was not taken";
+        }
         EXPECT_TRUE(CurveSpansThePeriod(view, dataEnd));
     }
     EXPECT_TRUE(view.Title().startsWith("Last 24 h since")) << view.Title().toStdString();
