@@ -26,11 +26,7 @@ QLineEdit* NewField(const std::string& text, int maxLength) {
 
 CDlgHTTPUpload::CDlgHTTPUpload(CHttpUpload& upload, bool active, Ui& ui, std::string caption,
                                QWidget* parent)
-    : QDialog(parent),
-      m_upload(upload),
-      m_active(active),
-      m_ui(ui),
-      m_caption(std::move(caption)) {
+    : QDialog(parent), m_upload(upload), m_active(active), m_ui(ui), m_caption(std::move(caption)) {
     setWindowTitle(QString::fromLatin1(kTitle));
     const HttpUploadSettings& s = upload.Settings();
     const int text = static_cast<int>(CHttpUpload::kMaxText);
@@ -57,6 +53,23 @@ CDlgHTTPUpload::CDlgHTTPUpload(CHttpUpload& upload, bool active, Ui& ui, std::st
     script->addRow(QStringLiteral("&User:"), m_user);
     script->addRow(QStringLiteral("Pass&word:"), m_password);
 
+    const HttpOutboxSettings& outbox = upload.Outbox();
+    m_outboxBox = new QCheckBox(QStringLiteral("&Keep uploads until the script confirms them"));
+    m_outboxBox->setChecked(outbox.enabled);
+    m_outboxBox->setToolTip(QStringLiteral(
+        "Uploads wait in the data folder while the script cannot be reached and are sent "
+        "in order when it answers again. After a lost reply the script may get a record "
+        "twice."));
+    m_outboxSize = new QSpinBox;
+    m_outboxSize->setRange(CHttpUpload::kMinOutboxMB, CHttpUpload::kMaxOutboxMB);
+    m_outboxSize->setSuffix(QStringLiteral(" MB"));
+    m_outboxSize->setValue(outbox.maxMB);
+    m_outboxSize->setEnabled(outbox.enabled);
+    connect(m_outboxBox, &QCheckBox::toggled, m_outboxSize, &QSpinBox::setEnabled);
+    auto* outboxFields = new QFormLayout;
+    outboxFields->addRow(m_outboxBox);
+    outboxFields->addRow(QStringLiteral("Waiting uploads at &most:"), m_outboxSize);
+
     auto* proxy = new QGroupBox(QStringLiteral("Http Proxy"));
     auto* proxyFields = new QFormLayout(proxy);
     proxyFields->addRow(QStringLiteral("&Address:"), m_proxyAddress);
@@ -69,6 +82,7 @@ CDlgHTTPUpload::CDlgHTTPUpload(CHttpUpload& upload, bool active, Ui& ui, std::st
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_activeBox);
     layout->addLayout(script);
+    layout->addLayout(outboxFields);
     layout->addWidget(proxy);
     layout->addStretch();
     layout->addWidget(buttons);
@@ -91,11 +105,14 @@ HttpUploadSettings CDlgHTTPUpload::Fields() const {
 
 void CDlgHTTPUpload::accept() {
     const HttpUploadSettings before = m_upload.Settings();
+    const HttpOutboxSettings outboxBefore = m_upload.Outbox();
     m_upload.Settings() = Fields();
+    m_upload.Outbox() = {m_outboxBox->isChecked(), m_outboxSize->value()};
     errno = 0;
-    if (!m_upload.SaveUploadSettings()) {
+    if (!m_upload.SaveUploadSettings() || !m_upload.SaveOutboxSettings()) {
         const int error = errno;
         m_upload.Settings() = before;
+        m_upload.Outbox() = outboxBefore;
         std::string text = m_upload.File() + " couldn't be written";
         if (error != 0) text += ": " + FileSystem::SystemErrorText(error);
         m_ui.MessageBox(text, m_caption, MsgButtons::Ok, MsgIcon::Warning);

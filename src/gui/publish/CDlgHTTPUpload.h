@@ -13,9 +13,10 @@ class QSpinBox;
 class Ui;
 
 // "HTTP upload settings": the switch, the script's address, the database and
-// table, the script's user and password, and the proxy (kept, not used by the
-// upload). OK takes the fields into the process's settings record and saves
-// http_up.ini; the switch is the caller's to store after the dialog closes.
+// table, the script's user and password, the outbox and its size, and the proxy
+// (kept, not used by the upload). OK takes the fields into the process's
+// settings record and saves http_up.ini; the switch is the caller's to store
+// after the dialog closes.
 class CDlgHTTPUpload final : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
     QLineEdit& PasswordField() const { return *m_password; }
     QLineEdit& ProxyAddressField() const { return *m_proxyAddress; }
     QSpinBox& ProxyPortField() const { return *m_proxyPort; }
+    QCheckBox& OutboxBox() const { return *m_outboxBox; }
+    QSpinBox& OutboxSizeField() const { return *m_outboxSize; }
 
 private:
     HttpUploadSettings Fields() const;
@@ -55,4 +58,6 @@ private:
     QLineEdit* m_password;
     QLineEdit* m_proxyAddress;
     QSpinBox* m_proxyPort;
+    QCheckBox* m_outboxBox;
+    QSpinBox* m_outboxSize;
 };
