@@ -75,9 +75,37 @@ TEST_F(HttpUploadDialogTest, OpensWithTheSettingsAndOkSavesTheFields) {
     EXPECT_EQ(m_upload.Settings().ScriptPath, "http://127.0.0.1:8080/db.php");
     EXPECT_EQ(m_folder.Read("http_up.ini"),
               "[HTTP]\r\nDatenbank=wetter\r\nTabelle=daten\r\nPfad=http://127.0.0.1:8080/db.php\r\n"
-              "Benutzer=Bj\xF6rn & Co\r\nPasswort=geheim\r\nProxy=proxy.lan\r\nPort=8080\r\n");
+              "Benutzer=Bj\xF6rn & Co\r\nPasswort=geheim\r\nProxy=proxy.lan\r\nPort=8080\r\n"
+              "[HttpUpload]\r\nOutbox=FALSE\r\nOutboxMaxMB=50\r\n");
     EXPECT_EQ(Mode(m_upload.File()), 0600u) << "the file holds a password";
     EXPECT_TRUE(m_ui.shown.empty());
+}
+
+TEST_F(HttpUploadDialogTest, TheOutboxTickBoxAndItsSizeAreSavedAndShownAgain) {
+    {
+        CDlgHTTPUpload dialog(m_upload, true, m_ui, "wetter");
+        EXPECT_FALSE(dialog.OutboxBox().isChecked()) << "off by default";
+        EXPECT_EQ(dialog.OutboxSizeField().value(), 50);
+        EXPECT_FALSE(dialog.OutboxSizeField().isEnabled());
+        dialog.OutboxBox().click();
+        EXPECT_TRUE(dialog.OutboxSizeField().isEnabled());
+        dialog.OutboxSizeField().setValue(120);
+        Press(dialog, QDialogButtonBox::Ok);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(m_upload.Outbox(), (HttpOutboxSettings{true, 120}));
+    EXPECT_NE(m_folder.Read("http_up.ini").find("[HttpUpload]\r\nOutbox=TRUE\r\nOutboxMaxMB=120\r\n"),
+              std::string::npos)
+        << m_folder.Read("http_up.ini");
+
+    CHttpUpload again(m_profile, m_upload.File());
+    again.LoadUploadSettings();
+    CDlgHTTPUpload dialog(again, true, m_ui, "wetter");
+    EXPECT_TRUE(dialog.OutboxBox().isChecked());
+    EXPECT_EQ(dialog.OutboxSizeField().value(), 120);
+    dialog.OutboxBox().click();
+    Press(dialog, QDialogButtonBox::Cancel);
+    EXPECT_EQ(again.Outbox(), (HttpOutboxSettings{true, 120})) << "Cancel keeps it";
 }
 
 TEST_F(HttpUploadDialogTest, CancelKeepsSettingsAndSwitch) {
@@ -101,6 +129,7 @@ TEST_F(HttpUploadDialogTest, AFileThatCannotBeWrittenIsShownAndNothingChanges) {
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.UploadActive());
     EXPECT_EQ(upload.Settings(), HttpUploadSettings{});
+    EXPECT_EQ(upload.Outbox(), HttpOutboxSettings{});
     ASSERT_EQ(m_ui.Messages().size(), 1u);
     EXPECT_NE(m_ui.Messages()[0].find("gone/http_up.ini couldn't be written"), std::string::npos)
         << m_ui.Messages()[0];
