@@ -49,7 +49,7 @@ public:
         bool operator==(const State&) const = default;
     };
 
-    // Starts the thread; `clock` gives the times shown.
+    // Starts the thread; `clock` gives the times shown. `outbox` must outlive the sender.
     OutboxSender(UploadOutbox& outbox, Clock& clock, Send send);
     OutboxSender(UploadOutbox& outbox, Clock& clock, Send send, Options options);
     // Stop().

@@ -352,9 +352,11 @@ void UploadOutbox::DropOldest(std::uint64_t keepBytes) {
     }
     if (dropped == 0) return;
     SavePosition();
-    Report("HTTP upload outbox full (" + std::to_string(m_options.maxBytes >> 20) +
-           " MB): " + std::to_string(dropped) + " oldest upload(s) dropped, records from " +
-           TimeText(first) + " to " + TimeText(last));
+    const std::uint64_t mb = m_options.maxBytes >> 20;
+    const std::string bound =
+        mb > 0 ? std::to_string(mb) + " MB" : std::to_string(m_options.maxBytes) + " bytes";
+    Report("HTTP upload outbox full (" + bound + "): " + std::to_string(dropped) +
+           " oldest upload(s) dropped, records from " + TimeText(first) + " to " + TimeText(last));
     CompactIfDue();
 }
 
