@@ -1,30 +1,69 @@
 #include "platform/PosixTcpSocket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
 int LastError() { return errno != 0 ? errno : EIO; }
 
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool SetBlocking(int fd, bool blocking) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    return ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+
 }  // namespace
 
-PosixTcpSocket::PosixTcpSocket(NameLookup lookup)
-    : m_lookup(lookup ? std::move(lookup) : NameLookup(&PosixTcpSocket::SystemNameLookup)) {}
+void PosixTcpSocket::Wake::operator()() const noexcept {
+    const std::uint64_t one = 1;
+    (void)::write(fd, &one, sizeof one);
+}
 
-PosixTcpSocket::~PosixTcpSocket() { Close(); }
+PosixTcpSocket::PosixTcpSocket(NameLookup lookup) : PosixTcpSocket(Options{std::move(lookup)}) {}
+
+PosixTcpSocket::PosixTcpSocket(Options options)
+    : m_lookup(options.lookup ? std::move(options.lookup)
+                              : NameLookup(&PosixTcpSocket::SystemNameLookup)),
+      m_connectTimeoutMs(options.connectTimeoutMs),
+      m_stop(std::move(options.stop)) {
+    if (m_stop.stop_possible()) {
+        m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        // Without the descriptor a stop is still seen, only at the end of the current wait.
+        if (m_wakeFd >= 0) m_onStop.emplace(m_stop, Wake{m_wakeFd});
+    }
+}
+
+PosixTcpSocket::~PosixTcpSocket() {
+    Close();
+    m_onStop.reset();
+    if (m_wakeFd >= 0) ::close(m_wakeFd);
+}
 
 int PosixTcpSocket::Create() {
     Close();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) return LastError();
+    // A peer that stops reading must not hold a send for ever; requests and
+    // commands fit the socket buffer, so this never cuts a healthy one.
+    const timeval sendLimit{5, 0};
+    (void)::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     m_fd.store(fd);
     return 0;
 }
@@ -48,46 +87,68 @@ std::optional<std::uint32_t> PosixTcpSocket::SystemNameLookup(const std::string&
     return address;
 }
 
+int PosixTcpSocket::PollFor(int fd, short events, int timeoutMs, short& revents) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (Stopped()) return -1;
+        pollfd p[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
+        const int ready = ::poll(p, m_wakeFd >= 0 ? 2 : 1, MillisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || (p[0].revents & POLLNVAL) != 0) return -1;
+        if (Stopped()) return -1;
+        revents = p[0].revents;
+        if (ready == 0 || revents == 0) {
+            if (MillisecondsLeft(deadline) == 0) return 0;
+            continue;
+        }
+        return 1;
+    }
+}
+
 int PosixTcpSocket::Connect(std::uint32_t address, std::uint16_t port) {
     const int fd = m_fd.load();
     if (fd < 0) return EBADF;
+    if (Stopped()) return ECANCELED;
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     peer.sin_addr.s_addr = address;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return 0;
-    // A signal cut the wait short; the connection goes on being made in the background.
-    if (errno == EINTR) {
-        pollfd p{fd, POLLOUT, 0};
-        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    // Non-blocking, so that a peer whose queue is full cannot hold us for the
+    // system's two minutes; the rest of the connection's life is blocking again.
+    if (!SetBlocking(fd, false)) return LastError();
+    int error = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        error = errno;
+        if (error == EINPROGRESS || error == EINTR) {
+            short revents = 0;
+            const int ready = PollFor(fd, POLLOUT, static_cast<int>(m_connectTimeoutMs), revents);
+            if (ready < 0) {
+                error = Stopped() ? ECANCELED : LastError();
+            } else if (ready == 0) {
+                error = ETIMEDOUT;
+            } else {
+                socklen_t size = sizeof error;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = LastError();
+            }
         }
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return LastError();
-        return error;
     }
-    return LastError();
+    if (error == 0 && !SetBlocking(fd, true)) error = LastError();
+    return error;
 }
 
 TcpSocket::Wait PosixTcpSocket::WaitReadable(unsigned ms) {
     const int fd = m_fd.load();
     if (fd < 0) return Wait::Failed;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || (p.revents & POLLNVAL) != 0) return Wait::Failed;
-        // A reset or a closed peer counts as readable: the receive then tells which.
-        return ready == 0 ? Wait::TimedOut : Wait::Readable;
-    }
+    short revents = 0;
+    const int ready = PollFor(fd, POLLIN, static_cast<int>(ms), revents);
+    if (ready < 0) return Wait::Failed;
+    // A reset or a closed peer counts as readable: the receive then tells which.
+    return ready == 0 ? Wait::TimedOut : Wait::Readable;
 }
 
 long PosixTcpSocket::Receive(char* buffer, std::size_t count) {
     const int fd = m_fd.load();
-    if (fd < 0) return -1;
+    if (fd < 0 || Stopped()) return -1;
     for (;;) {
         const ssize_t n = ::recv(fd, buffer, count, 0);
         if (n < 0 && errno == EINTR) continue;
@@ -97,7 +158,7 @@ long PosixTcpSocket::Receive(char* buffer, std::size_t count) {
 
 long PosixTcpSocket::Send(std::string_view bytes) {
     const int fd = m_fd.load();
-    if (fd < 0) return -1;
+    if (fd < 0 || Stopped()) return -1;
     for (;;) {
         const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;

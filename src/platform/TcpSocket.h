@@ -20,7 +20,8 @@ public:
     // as it is, never looked up by name; otherwise the first IPv4 address the
     // name has. Nothing when the name is unknown.
     virtual std::optional<std::uint32_t> Resolve(const std::string& host) = 0;
-    // Connects the socket; 0 or errno.
+    // Connects the socket; 0 or errno. Gives up after a few seconds (ETIMEDOUT),
+    // so a peer whose queue is full cannot hold the caller.
     virtual int Connect(std::uint32_t address, std::uint16_t port) = 0;
     // Waits at most `ms` until data (or the peer's close) can be received.
     virtual Wait WaitReadable(unsigned ms) = 0;

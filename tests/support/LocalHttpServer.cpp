@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -21,6 +23,8 @@ std::string Reason(int status) {
             return "OK";
         case 404:
             return "Not Found";
+        case 429:
+            return "Too Many Requests";
         case 500:
             return "Internal Server Error";
         default:
@@ -40,6 +44,20 @@ int ListenOnLoopback(std::uint16_t& port) {
         std::abort();
     port = ntohs(address.sin_port);
     return fd;
+}
+
+// Sends all of `bytes` unless the client stops taking them for a while.
+bool SendAll(int peer, const char* bytes, std::size_t size) {
+    std::size_t sent = 0;
+    while (sent < size) {
+        pollfd p{peer, POLLOUT, 0};
+        if (::poll(&p, 1, kReadTimeoutMs) != 1) return false;
+        const ssize_t n = ::send(peer, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 // The declared body length of a request header, 0 when it names none.
@@ -66,6 +84,7 @@ LocalHttpServer::~LocalHttpServer() {
     (void)::write(m_wake[1], &byte, 1);
     m_thread.join();
     for (const int fd : m_silent) ::close(fd);
+    for (const int fd : m_fillers) ::close(fd);
     ::close(m_listener);
     ::close(m_wake[0]);
     ::close(m_wake[1]);
@@ -96,6 +115,38 @@ void LocalHttpServer::CloseAtOnce() {
     m_mode = Mode::Close;
 }
 
+void LocalHttpServer::AnswerHuge(int status, std::size_t bodyBytes) {
+    std::lock_guard lock(m_mutex);
+    m_mode = Mode::Huge;
+    m_hugeBytes = bodyBytes;
+    m_answer = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+               "\r\nContent-Length: " + std::to_string(bodyBytes) + "\r\nConnection: close\r\n\r\n";
+}
+
+void LocalHttpServer::HangOnConnect() {
+    {
+        // Under the lock the thread accepts nothing more.
+        std::lock_guard lock(m_mutex);
+        if (m_mode == Mode::Hang) return;
+        m_mode = Mode::Hang;
+    }
+    // Linux takes one connection more than the backlog; later handshakes go unanswered.
+    if (::listen(m_listener, 0) != 0) std::abort();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(m_port);
+    for (int i = 0; i < 2; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) std::abort();
+        (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // The first one completes and fills the queue; the second shows that it is full.
+        pollfd p{fd, POLLOUT, 0};
+        (void)::poll(&p, 1, i == 0 ? 1000 : 100);
+        m_fillers.push_back(fd);
+    }
+}
+
 std::vector<std::string> LocalHttpServer::Requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -116,11 +167,27 @@ std::uint16_t LocalHttpServer::ClosedPort() {
 void LocalHttpServer::Serve(std::stop_token stop) {
     while (!stop.stop_requested()) {
         pollfd p[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) continue;
+        bool hanging;
+        {
+            std::lock_guard lock(m_mutex);
+            hanging = m_mode == Mode::Hang;
+        }
+        // A listener that is never accepted from stays readable: only the wake counts then.
+        if (::poll(hanging ? p + 1 : p, hanging ? 1 : 2, -1) < 0) continue;
         if ((p[1].revents & POLLIN) != 0) break;
-        if ((p[0].revents & POLLIN) == 0) continue;
-        const int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer >= 0) Handle(peer);
+        if (hanging || (p[0].revents & POLLIN) == 0) continue;
+        int peer = -1;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_mode != Mode::Hang)
+                peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        }
+        if (peer >= 0) {
+            // Accepted sockets inherit nothing from the listener, but SOCK_NONBLOCK was asked for.
+            const int flags = ::fcntl(peer, F_GETFL);
+            (void)::fcntl(peer, F_SETFL, flags & ~O_NONBLOCK);
+            Handle(peer);
+        }
     }
 }
 
@@ -161,11 +228,19 @@ void LocalHttpServer::Handle(int peer) {
         m_silent.push_back(peer);
         return;
     }
-    std::size_t sent = 0;
-    while (sent < answer.size()) {
-        const ssize_t n = ::send(peer, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
+    bool sending = SendAll(peer, answer.data(), answer.size());
+    if (mode == Mode::Huge) {
+        std::size_t hugeBytes;
+        {
+            std::lock_guard lock(m_mutex);
+            hugeBytes = m_hugeBytes;
+        }
+        const std::string chunk(64 * 1024, 'x');
+        for (std::size_t left = hugeBytes; sending && left > 0;) {
+            const std::size_t n = std::min(left, chunk.size());
+            sending = SendAll(peer, chunk.data(), n);
+            left -= n;
+        }
     }
     // Let the client read everything before the close can reset the connection.
     ::shutdown(peer, SHUT_WR);

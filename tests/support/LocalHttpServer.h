@@ -10,8 +10,9 @@
 
 // An HTTP server on 127.0.0.1 for tests: a thread accepts connections on an
 // ephemeral port, records each raw request (header and declared body) and
-// answers as scripted: a status with a body, raw bytes, never, or by closing at
-// once. The script may change between requests; every method is thread-safe.
+// answers as scripted: a status with a body, raw bytes, a huge body, never, by
+// closing at once, or not even by accepting. The script may change between requests; every method
+// is thread-safe.
 class LocalHttpServer {
 public:
     LocalHttpServer();
@@ -31,6 +32,12 @@ public:
     void NeverAnswer();
     // Closes each connection as soon as it is accepted, before reading anything.
     void CloseAtOnce();
+    // Answers STATUS with a body of `bodyBytes` bytes, made while it is sent.
+    void AnswerHuge(int status, std::size_t bodyBytes);
+    // From now on a connect hangs, as at a server whose listen queue is full:
+    // the queue is made one long and filled by the server itself, and nothing
+    // is accepted any more. Stays so until the server ends.
+    void HangOnConnect();
 
     // The raw requests received so far, oldest first.
     std::vector<std::string> Requests() const;
@@ -41,7 +48,7 @@ public:
     static std::uint16_t ClosedPort();
 
 private:
-    enum class Mode { Answer, Silent, Close };
+    enum class Mode { Answer, Silent, Close, Huge, Hang };
     void Serve(std::stop_token stop);
     void Handle(int peer);
 
@@ -54,5 +61,7 @@ private:
     std::string m_answer;
     std::vector<std::string> m_requests;
     std::vector<int> m_silent;
+    std::size_t m_hugeBytes = 0;
+    std::vector<int> m_fillers;
     std::jthread m_thread;
 };
