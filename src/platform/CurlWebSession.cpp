@@ -11,11 +11,13 @@ namespace {
 struct BodySink {
     std::string* body;
     std::size_t limit;
+    std::size_t* total;
 };
 
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
     const std::size_t bytes = size * count;
+    *sink->total += bytes;
     if (sink->body->size() < sink->limit)
         sink->body->append(data, std::min(bytes, sink->limit - sink->body->size()));
     return bytes;  // the rest is read and dropped so the exchange ends normally
@@ -51,7 +53,7 @@ WebSession::Reply CurlWebSession::Fetch(std::string_view verb, const std::string
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) return reply;
 
-    BodySink sink{&reply.body, m_options.maxBodyBytes};
+    BodySink sink{&reply.body, m_options.maxBodyBytes, &reply.bodyBytes};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const std::string method(verb);
     // No Content-Type for a request without a body.

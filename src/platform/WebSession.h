@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,8 @@ public:
         };
         Outcome outcome = Outcome::NotSent;
         long status = 0;
-        std::string body;
+        std::string body;           // cut to the session's limit
+        std::size_t bodyBytes = 0;  // all body bytes that came, also those not kept
         int error = 0;
         std::string errorText;
     };

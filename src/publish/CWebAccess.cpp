@@ -1,5 +1,6 @@
 #include "publish/CWebAccess.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "model/TextNumbers.h"
@@ -15,7 +16,7 @@ std::string Environment(const char* lower, const char* upper) {
 
 }  // namespace
 
-CWebAccess::CWebAccess() : CWebAccess(std::make_unique<CurlWebSession>()) {}
+CWebAccess::CWebAccess() : CWebAccess(std::make_unique<CurlWebSession>(SessionOptions())) {}
 
 CWebAccess::CWebAccess(std::unique_ptr<WebSession> session) : m_session(std::move(session)) {
     m_proxyServer = Environment("http_proxy", "HTTP_PROXY");
@@ -40,15 +41,32 @@ CWebAccess::Target CWebAccess::SplitUrl(const std::string& url) {
 std::string CWebAccess::SessionUrl(const Target& target) {
     std::string host = target.server;
     int port = 80;
-    if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
+    std::size_t colon = host.find(':');
+    // An IPv6 literal ("[::1]") has colons of its own; the port follows its bracket.
+    const bool literal = host.starts_with('[');
+    if (literal) {
+        const std::size_t close = host.find(']');
+        if (close == std::string::npos) return {};
+        colon = close + 1 < host.size() ? close + 1 : std::string::npos;
+        if (colon != std::string::npos && host[colon] != ':') return {};
+    }
+    if (colon != std::string::npos) {
         port = TextNumbers::Atoi(std::string_view(host).substr(colon + 1));
         host.erase(colon);
     }
     if (host.empty() || port < 1 || port > 65535) return {};
-    for (const char c : host) {
-        const auto byte = static_cast<unsigned char>(c);
-        // Anything else in a host name would let the URL name another place.
-        if (byte <= ' ' || byte >= 0x7F || c == '@' || c == '?' || c == '#' || c == '\\') return {};
+    if (literal) {
+        if (host.size() < 3 ||
+            host.find_first_not_of("0123456789abcdefABCDEF:.", 1) != host.size() - 1)
+            return {};
+    } else {
+        for (const char c : host) {
+            const auto byte = static_cast<unsigned char>(c);
+            // Anything else in a host name would let the URL name another place.
+            if (byte <= ' ' || byte >= 0x7F || c == '@' || c == '?' || c == '#' || c == '\\' ||
+                c == '[' || c == ']')
+                return {};
+        }
     }
 
     std::string url = "http://" + host + ":" + std::to_string(port) + "/";
@@ -85,6 +103,22 @@ int CWebAccess::GetPage(const std::string& url, std::string& result) {
             break;
     }
     if (reply.status != 200) return static_cast<int>(reply.status);
-    result = std::move(reply.body);
+    result = KeptReply(std::move(reply.body), reply.bodyBytes);
     return kOk;
+}
+
+std::string CWebAccess::KeptReply(std::string body, std::size_t total) {
+    total = std::max(total, body.size());
+    if (total <= kKeptReplyBytes) return body;
+    body.resize(std::min(body.size(), kKeptReplyBytes));
+    return body + "... (" + std::to_string(total) + " bytes)";
+}
+
+CurlWebSession::Options CWebAccess::SessionOptions(std::stop_token stop) {
+    CurlWebSession::Options options;
+    options.connectTimeoutMs = kConnectTimeoutMs;
+    // One byte more than is kept, so that a cut is seen even without the total.
+    options.maxBodyBytes = kKeptReplyBytes + 1;
+    options.stop = std::move(stop);
+    return options;
 }

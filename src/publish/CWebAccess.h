@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <stop_token>
 #include <string>
 
+#include "platform/CurlWebSession.h"
 #include "platform/WebSession.h"
 
 // One web access session for the HTTP upload: a POST without body as HTTP/1.0
@@ -14,6 +16,9 @@ public:
     static constexpr int kNotSent = -20;
     static constexpr int kNoStatus = -21;
     static constexpr std::size_t kMaxErrorText = 1023;
+    // What is kept of a page: it goes into an output line, and callers need only its start.
+    static constexpr std::size_t kKeptReplyBytes = 4096;
+    static constexpr long kConnectTimeoutMs = 5000;
 
     // On libcurl.
     CWebAccess();
@@ -22,10 +27,10 @@ public:
     CWebAccess(const CWebAccess&) = delete;
     CWebAccess& operator=(const CWebAccess&) = delete;
 
-    // 1 with `result` = the body on status 200; the status for any other (result
-    // unchanged); -20 when the request could not be made; -21 when no status came
-    // back; the library's error code with `result` = its text (at most 1023
-    // characters) when the exchange failed.
+    // 1 with `result` = the body on status 200 (cut, see KeptReply); the status for any other
+    // (result unchanged); -20 when the request could not be made; -21 when no status came back; the
+    // library's error code with `result` = its text (at most 1023 characters) when the exchange
+    // failed.
     int GetPage(const std::string& url, std::string& result);
 
     // The server ("host" or "host:port") and object (without the leading "/") of `url`.
@@ -38,6 +43,13 @@ public:
     // none), and bytes that cannot stand in a request line are %-escaped.
     // Empty when the server has no host or an unusable port.
     static std::string SessionUrl(const Target& target);
+
+    // `body` when it is all of the page (`total` bytes), else its first 4 KiB
+    // followed by "... (N bytes)".
+    static std::string KeptReply(std::string body, std::size_t total);
+    // Session options for an upload: 5 s to connect, a page cut to what is kept,
+    // and `stop` ending the exchange.
+    static CurlWebSession::Options SessionOptions(std::stop_token stop = {});
 
     // The proxy in the environment, kept for display only: the session applies it.
     const std::string& ProxyServer() const { return m_proxyServer; }

@@ -57,7 +57,14 @@ int HttpSocket::ParseUrl(const std::string& url) {
         m_path = url.substr(slash);
     }
 
-    const std::size_t colon = m_host.find(':');
+    // An IPv6 literal keeps its brackets (as the Host header wants it); its colons are no port.
+    std::size_t colon = m_host.find(':');
+    if (m_host.starts_with('[')) {
+        const std::size_t close = m_host.find(']');
+        if (close == std::string::npos) return Fail(kMalformed);
+        colon = close + 1 < m_host.size() ? close + 1 : std::string::npos;
+        if (colon != std::string::npos && m_host[colon] != ':') return Fail(kMalformed);
+    }
     if (colon != std::string::npos) {
         m_portInUrl = true;
         m_port = TextNumbers::Atoi(std::string_view(m_host).substr(colon + 1));

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LocalHttpServer.h"
@@ -53,6 +56,13 @@ TEST(CWebAccessUrlTest, TheServersPortIsUsedAndTheObjectSentAsGiven) {
         {"http://db.example/a#b", "POST http://db.example:80/a%23b"},
         {"http://db.example/\xe4", "POST http://db.example:80/%E4"},
         {"http://myhttphost/x", "POST http://myhttphost:80/x"},
+        {"http://[::1]:18090/up.php", "POST http://[::1]:18090/up.php"},
+        {"http://[fe80::1]/up.php", "POST http://[fe80::1]:80/up.php"},
+        {"http://[::1/up.php", ""},
+        {"http://[::1]x/up.php", ""},
+        {"http://[::1@evil]/up.php", ""},
+        {"http://[]/up.php", ""},
+        {"http://db.example]/x", ""},
         {"", ""},
         {"http://", ""},
         {"http:///x", ""},
@@ -97,6 +107,11 @@ TEST(CWebAccessResultTest, EachOutcomeHasItsCode) {
     failed.errorText = "Failed to connect to db.example port 80";
     WebSession::Reply longText = failed;
     longText.errorText = std::string(2000, 'e');
+    // As the session hands a page over that was longer than it keeps.
+    WebSession::Reply huge = Answered(200, std::string(4097, 'x'));
+    huge.bodyBytes = 20971520;
+    WebSession::Reply justKept = Answered(200, std::string(4096, 'x'));
+    justKept.bodyBytes = 4096;
 
     const struct {
         const char* name;
@@ -113,6 +128,9 @@ TEST(CWebAccessResultTest, EachOutcomeHasItsCode) {
         {"library failure gives code and text", failed, 7,
          "Failed to connect to db.example port 80"},
         {"library text is cut to 1023", longText, 7, std::string(1023, 'e')},
+        {"a long page is cut to 4 KiB with its size", huge, 1,
+         std::string(4096, 'x') + "... (20971520 bytes)"},
+        {"a page of 4 KiB is kept whole", justKept, 1, std::string(4096, 'x')},
     };
     for (const auto& row : rows) {
         std::vector<std::string> asked;
@@ -196,6 +214,41 @@ TEST_F(CWebAccessNetworkTest, FailuresGiveTheLibrarysCodeAndText) {
         EXPECT_NE(code, 200) << url;
         EXPECT_NE(result, "before") << url;
         EXPECT_FALSE(result.empty()) << url;
+    }
+}
+
+// The reply goes into an output line: a script that answers with megabytes must
+// not grow the program by them.
+TEST_F(CWebAccessNetworkTest, AHugePageIsCutToItsStartWithItsSize) {
+    server.AnswerHuge(200, 20971520);
+    CWebAccess access(std::make_unique<CurlWebSession>(CWebAccess::SessionOptions()));
+    std::string result;
+    EXPECT_EQ(access.GetPage(server.Url("/in.php"), result), 1);
+    EXPECT_EQ(result, std::string(4096, 'x') + "... (20971520 bytes)");
+}
+
+TEST_F(CWebAccessNetworkTest, AStopEndsTheExchangeWhateverTheServerDoes) {
+    const struct {
+        const char* name;
+        void (LocalHttpServer::*mode)();
+    } rows[] = {
+        {"connect hangs", &LocalHttpServer::HangOnConnect},
+        {"never answers", &LocalHttpServer::NeverAnswer},
+    };
+    for (const auto& row : rows) {
+        LocalHttpServer trouble;
+        (trouble.*row.mode)();
+        std::stop_source stop;
+        CWebAccess access(
+            std::make_unique<CurlWebSession>(CWebAccess::SessionOptions(stop.get_token())));
+        std::jthread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop.request_stop();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        std::string result;
+        EXPECT_NE(access.GetPage(trouble.Url("/in.php"), result), CWebAccess::kOk) << row.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << row.name;
     }
 }
 

@@ -222,6 +222,11 @@ const UrlRow kUrlRows[] = {
     {"SchemeOnly", "http://", HttpSocket::kMalformed, "", "", 0},
     {"PortWithoutHost", "http://:80/x", HttpSocket::kMalformed, "", "", 0},
     {"EmptyHostBeforePath", "http:///x", HttpSocket::kMalformed, "", "", 0},
+    {"Ipv6LiteralWithPort", "http://[::1]:18090/up.php", 0, "[::1]", "/up.php", 18090},
+    {"Ipv6LiteralWithoutPort", "http://[2001:db8::7]/x", 0, "[2001:db8::7]", "/x", 0},
+    {"Ipv6LiteralWithBadPort", "http://[::1]:0/x", HttpSocket::kBadPort, "", "", 0},
+    {"Ipv6LiteralUnclosed", "http://[::1/x", HttpSocket::kMalformed, "", "", 0},
+    {"Ipv6LiteralWithTextAfterIt", "http://[::1]x/x", HttpSocket::kMalformed, "", "", 0},
 };
 
 class HttpParseUrlTest : public HttpSocketTest, public ::testing::WithParamInterface<UrlRow> {};
