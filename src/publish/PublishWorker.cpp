@@ -17,17 +17,26 @@ PublishWorker::PublishWorker(ErrorLog& errorLog, Options options)
 PublishWorker::~PublishWorker() { Stop(); }
 
 bool PublishWorker::Queue(std::string label, Job job) {
+    return Enqueue({std::move(label), std::move(job), false});
+}
+
+bool PublishWorker::QueueLatest(std::string label, Job job) {
+    return Enqueue({std::move(label), std::move(job), true});
+}
+
+bool PublishWorker::Enqueue(Entry entry) {
     bool full = false;
     std::string dropped;
     {
         std::lock_guard lock(m_mutex);
         if (m_closing) return false;
+        if (entry.latest) std::erase_if(m_queue, [](const Entry& e) { return e.latest; });
         if (m_queue.size() >= m_options.capacity) {
             full = true;
             dropped = std::move(m_queue.front().label);
             m_queue.pop_front();
         }
-        m_queue.push_back({std::move(label), std::move(job)});
+        m_queue.push_back(std::move(entry));
     }
     m_wake.notify_one();
     if (full) {
@@ -38,7 +47,9 @@ bool PublishWorker::Queue(std::string label, Job job) {
     return true;
 }
 
-void PublishWorker::Stop() {
+void PublishWorker::Stop() { Stop(std::chrono::steady_clock::now() + m_options.grace); }
+
+void PublishWorker::Stop(std::chrono::steady_clock::time_point deadline) {
     std::deque<Entry> dropped;
     bool abortedRunning = false;
     {
@@ -46,7 +57,7 @@ void PublishWorker::Stop() {
         if (m_closing) return;
         m_closing = true;
         m_wake.notify_one();
-        m_idle.wait_for(lock, m_options.grace, [this] { return m_queue.empty() && !m_running; });
+        m_idle.wait_until(lock, deadline, [this] { return m_queue.empty() && !m_running; });
         dropped.swap(m_queue);
         abortedRunning = m_running;
     }

@@ -38,12 +38,18 @@ public:
     // Queues `job`; `label` names it in notes ("HTTP upload 12:00:00,..."). Returns
     // at once, from any thread. False after Stop (the job is not run).
     bool Queue(std::string label, Job job);
+    // As Queue, but a job queued this way that still waits is replaced (quietly:
+    // only the newest of them is worth sending). Jobs from Queue stay.
+    bool QueueLatest(std::string label, Job job);
 
     // Lets the waiting uploads run for the grace time, then drops the rest with a
     // note, stops the running one and ends the thread. Returns within the grace
     // time plus the time the running upload needs to notice its stop (about a
     // second for a web session). Later calls do nothing.
     void Stop();
+    // The same with the grace ending at `deadline`, so that several workers can
+    // share one grace time.
+    void Stop(std::chrono::steady_clock::time_point deadline);
 
     // Waits until nothing waits or runs; false when `timeout` passed first.
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
@@ -54,7 +60,10 @@ private:
     struct Entry {
         std::string label;
         Job job;
+        bool latest = false;
     };
+
+    bool Enqueue(Entry entry);
 
     void Run();
     void Note(const std::string& text, const std::string& logText);

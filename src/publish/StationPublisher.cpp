@@ -6,10 +6,24 @@
 #include "model/StationSettings.h"
 #include "platform/CurlWebSession.h"
 #include "platform/EventQueue.h"
+#include "platform/PosixTcpSocket.h"
 #include "platform/ProgramPaths.h"
 #include "publish/CAwekas.h"
 #include "publish/CHTMLWriter.h"
 #include "publish/CWebAccess.h"
+
+namespace {
+
+// Sockets for AWEKAS that give up at once when the worker ends.
+CAwekas::SocketFactory StoppableSockets(std::stop_token stop) {
+    return [stop] {
+        PosixTcpSocket::Options options;
+        options.stop = stop;
+        return std::make_unique<PosixTcpSocket>(std::move(options));
+    };
+}
+
+}  // namespace
 
 StationPublisher::StationPublisher(AppContext& context)
     : m_context(context),
@@ -17,26 +31,41 @@ StationPublisher::StationPublisher(AppContext& context)
       m_awekas(LoadAwekasSettings(context.profile, AwekasSettingsPath(context.paths))),
       m_awekasLog(context.Files(), context.paths.InFolder("AwekasLog.txt"), context.clock,
                   context.events, context.ui, context.paths.ProgramName()),
-      m_worker(std::make_unique<PublishWorker>(context.errorLog)) {
+      m_databaseWorker(std::make_unique<PublishWorker>(context.errorLog)),
+      m_awekasWorker(std::make_unique<PublishWorker>(context.errorLog)) {
     m_httpUpload.LoadUploadSettings();
 }
 
 StationPublisher::~StationPublisher() {
     QueueHeldUploads();
-    m_worker->Stop();
+    const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
+    // AWEKAS first: its sockets end at once, so the database upload loses no time to it.
+    m_awekasWorker->Stop(deadline);
+    m_databaseWorker->Stop(deadline);
+}
+
+bool StationPublisher::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+    };
+    return m_databaseWorker->WaitUntilIdle(timeout) && m_awekasWorker->WaitUntilIdle(left());
 }
 
 void StationPublisher::HttpUpload(const StationView&, const std::string& line) {
     std::string label = line;
     while (!label.empty() && (label.back() == '\n' || label.back() == '\r')) label.pop_back();
+    m_held.emplace_back("HTTP upload " + label, line);
+}
+
+void StationPublisher::QueueDatabaseUpload(std::string label, std::string line) {
     // A copy: the settings dialog may change the record while the upload waits.
-    m_held.emplace_back("HTTP upload " + label,
-                        [settings = m_httpUpload.Settings(), line](std::stop_token stop) {
-                            CurlWebSession::Options options;
-                            options.stop = stop;
-                            CWebAccess access(std::make_unique<CurlWebSession>(options));
-                            CHttpUpload::SendRecord(settings, line, access);
-                        });
+    m_databaseWorker->Queue(std::move(label), [settings = m_httpUpload.Settings(),
+                                               line = std::move(line)](std::stop_token stop) {
+        CWebAccess access(std::make_unique<CurlWebSession>(CWebAccess::SessionOptions(stop)));
+        CHttpUpload::SendRecord(settings, line, access);
+    });
 }
 
 void StationPublisher::WriteHtmlPage(const StationView& station) {
@@ -55,9 +84,11 @@ void StationPublisher::AwekasUpload(const StationView& station) {
     // The record is taken now; only the sending waits for the worker.
     std::optional<CAwekas> upload = CAwekas::Prepare(m_awekas, station);
     if (!upload) return;
-    m_worker->Queue("AWEKAS upload", [this, upload = std::move(*upload)](std::stop_token) {
-        upload.Send({{}, m_context.clock, m_awekasLog});
-    });
+    // After an outage the newest record is sent, not the backlog of old values.
+    m_awekasWorker->QueueLatest(
+        "AWEKAS upload", [this, upload = std::move(*upload)](std::stop_token stop) {
+            upload.Send({StoppableSockets(stop), m_context.clock, m_awekasLog});
+        });
 }
 
 bool StationPublisher::CheckAwekasConnection(
@@ -65,17 +96,15 @@ bool StationPublisher::CheckAwekasConnection(
     std::optional<CAwekas> upload = CAwekas::Prepare(
         LoadAwekasSettings(m_context.profile, AwekasSettingsPath(m_context.paths)), station);
     if (!upload) return false;
-    return m_worker->Queue("AWEKAS check",
-                           [this, upload = std::move(*upload),
-                            replied = std::move(replied)](std::stop_token) {
-                               std::string reply = upload.Send({{}, m_context.clock, m_awekasLog});
-                               m_context.events.Post([replied, reply = std::move(reply)] {
-                                   replied(reply);
-                               });
-                           });
+    return m_awekasWorker->Queue(
+        "AWEKAS check",
+        [this, upload = std::move(*upload), replied = std::move(replied)](std::stop_token stop) {
+            std::string reply = upload.Send({StoppableSockets(stop), m_context.clock, m_awekasLog});
+            m_context.events.Post([replied, reply = std::move(reply)] { replied(reply); });
+        });
 }
 
 void StationPublisher::QueueHeldUploads() {
-    for (auto& [label, job] : m_held) m_worker->Queue(std::move(label), std::move(job));
+    for (auto& [label, line] : m_held) QueueDatabaseUpload(std::move(label), std::move(line));
     m_held.clear();
 }

@@ -2,6 +2,7 @@
 
 // StationPublisher carries out the outputs that follow a stored record.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,14 +20,20 @@
 struct AppContext;
 
 // The program's outputs after each stored record: the HTML current-values page
-// on the calling thread, the uploads on a worker thread of their own, in record
-// order, once the record's page has been written. Like the page, the AWEKAS
-// upload waits for live records: none while the initialisation runs. Reads the
-// upload settings when it is made (at program start).
+// on the calling thread, the uploads once the record's page has been written,
+// each target on a worker thread of its own, so that a slow or dead server holds
+// up nobody else. The database upload sends every record in order; AWEKAS shows
+// current values, so only its newest waiting record is kept. Like the page, the
+// AWEKAS upload waits for live records: none while the initialisation runs.
+// Reads the upload settings when it is made (at program start).
 class StationPublisher final : public RecordPublisher {
 public:
+    // Shared by both workers at the end; what a running upload needs to notice
+    // its stop comes on top (about a second for a web session).
+    static constexpr std::chrono::milliseconds kExitGrace{1500};
+
     explicit StationPublisher(AppContext& context);
-    // Gives the waiting uploads a few seconds, then drops the rest with a note.
+    // Gives the waiting uploads the exit grace, then drops the rest with a note.
     ~StationPublisher() override;
     StationPublisher(const StationPublisher&) = delete;
     StationPublisher& operator=(const StationPublisher&) = delete;
@@ -39,7 +46,11 @@ public:
     CHttpUpload& HttpUploadRecord() { return m_httpUpload; }
     // The AWEKAS settings of the process (user-interface thread).
     AwekasSettings& AwekasSettingsRecord() { return m_awekas; }
-    PublishWorker& Worker() { return *m_worker; }
+    // The worker of the database upload, and the one of AWEKAS (with its check).
+    PublishWorker& DatabaseWorker() { return *m_databaseWorker; }
+    PublishWorker& AwekasWorker() { return *m_awekasWorker; }
+    // Waits until neither worker has anything to do; false when `timeout` passed first.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
     // The AWEKAS dialog's "Check connection": an upload of `station` with the
     // settings saved in awekas.ini, sent on the worker after what waits there;
@@ -49,15 +60,19 @@ public:
                                std::function<void(const std::string& reply)> replied);
 
 private:
-    // Hands the uploads held back for the record to the worker.
+    // Hands the uploads held back for the record to their worker.
     void QueueHeldUploads();
+    // The one path of a record line to the database script: `label` names it in notes.
+    void QueueDatabaseUpload(std::string label, std::string line);
 
     AppContext& m_context;
     CHttpUpload m_httpUpload;
     AwekasSettings m_awekas;
     AwekasLog m_awekasLog;
-    std::vector<std::pair<std::string, PublishWorker::Job>> m_held;
+    // Label and record line of each database upload waiting for its page.
+    std::vector<std::pair<std::string, std::string>> m_held;
     // By page file: each station's page is reported on its own.
     std::map<std::string, FailureEpisode> m_pageFailures;
-    std::unique_ptr<PublishWorker> m_worker;
+    std::unique_ptr<PublishWorker> m_databaseWorker;
+    std::unique_ptr<PublishWorker> m_awekasWorker;
 };

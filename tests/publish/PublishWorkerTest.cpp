@@ -123,6 +123,46 @@ TEST_F(PublishWorkerTest, AFullQueueDropsTheOldestWaitingUploadWithANote) {
     EXPECT_THAT(journal.Done(), ElementsAre("c", "d", "e"));
 }
 
+// Current values: after an outage only the newest record is worth sending, and a
+// queued check (whose caller waits for its reply) is never replaced.
+TEST_F(PublishWorkerTest, ANewerLatestUploadReplacesTheWaitingOneQuietly) {
+    PublishWorker worker(world.errorLog);
+    Gate gate;
+    ASSERT_TRUE(worker.Queue("held", gate.Job()));
+    ASSERT_TRUE(gate.WaitEntered());
+    worker.QueueLatest("r1", journal.Job("r1"));
+    worker.Queue("check", journal.Job("check"));
+    worker.QueueLatest("r2", journal.Job("r2"));
+    worker.QueueLatest("r3", journal.Job("r3"));
+    EXPECT_EQ(worker.Waiting(), 2u);
+
+    gate.Open();
+    ASSERT_TRUE(worker.WaitUntilIdle(5s));
+    EXPECT_THAT(journal.Done(), ElementsAre("check", "r3"));
+    EXPECT_TRUE(OutputTexts().empty());
+    EXPECT_EQ(ErrLog(), "<missing>");
+}
+
+TEST_F(PublishWorkerTest, WorkersStoppedWithOneDeadlineShareTheGrace) {
+    std::vector<std::unique_ptr<PublishWorker>> workers;
+    for (int i = 0; i < 2; ++i) {
+        workers.push_back(std::make_unique<PublishWorker>(world.errorLog));
+        workers.back()->Queue("stuck", [](std::stop_token stop) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait(lock, stop, [] { return false; });
+        });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + 1s;
+    for (auto& worker : workers) worker->Stop(deadline);
+    // One grace after the other would take two.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1800ms);
+    EXPECT_THAT(OutputTexts(),
+                ElementsAre("1 upload(s) not sent at exit", "1 upload(s) not sent at exit"));
+}
+
 TEST_F(PublishWorkerTest, QueueingNeverWaitsForTheNetwork) {
     PublishWorker worker(world.errorLog, {.capacity = 10, .grace = 100ms});
     Gate gate;

@@ -2,16 +2,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+
 #include "FakeFileStore.h"
 #include "LocalHttpServer.h"
 #include "ScopedEnvironment.h"
 #include "StationHome.h"
 #include "app/CWetterDoc.h"
+#include "model/OutputList.h"
 #include "platform/SystemClock.h"
 #include "publish/CHTMLWriter.h"
 #include "publish/StationPublisher.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 TEST(StationPublisher, AStoredRecordWritesTheCurrentValuesPage) {
     UseUtcZone();
@@ -68,7 +77,7 @@ TEST(StationPublisher, AStoredRecordIsUploadedWhenTheUploadIsActive) {
         document.ProcessLine(Stamp(now) + "TE5.0,FE80,\r\n", false, false);
         world.clock.SetNow(now + 300);
         document.ProcessLine(Stamp(now + 300) + "TE5.5,FE81,\r\n", false, false);
-        ASSERT_TRUE(publisher.Worker().WaitUntilIdle(std::chrono::seconds(10)));
+        ASSERT_TRUE(publisher.WaitUntilIdle(std::chrono::seconds(10)));
 
         const auto requests = server.Requests();
         if (!active) {
@@ -84,7 +93,7 @@ TEST(StationPublisher, AStoredRecordIsUploadedWhenTheUploadIsActive) {
 
         // An upload waits until the record's page is written.
         publisher.HttpUpload(document, "x\r\n");
-        EXPECT_EQ(publisher.Worker().Waiting(), 0u);
+        EXPECT_EQ(publisher.DatabaseWorker().Waiting(), 0u);
         publisher.WriteHtmlPage(document);
         ASSERT_TRUE(server.WaitForRequests(3, 10000));
         EXPECT_THAT(server.Requests()[2], ::testing::HasSubstr("&data=x%0D%0A HTTP/1.0"));
@@ -101,10 +110,11 @@ TEST(StationPublisher, AStoredRecordGoesToAwekasWhenItsUploadIsActive) {
     proxy.AnswerWith(200, "OK");
     ManualWorld world(now);
     world.WriteStation("[Dateninterpretation]\nMit_Speicher=1\nDaten_Speichern=1\n");
-    world.folder.Write("awekas.ini",
-                       "[Awekas]\r\nAktiv=TRUE\r\nUser=anna\r\nPasswort=pw\r\n"
-                       "Proxy=TRUE\r\nProxyAddr=127.0.0.1\r\nProxyPort=" +
-                           std::to_string(proxy.Port()) + "\r\nSensTE=TE\r\n");
+    world.folder.Write(
+        "awekas.ini",
+        "[Awekas]\r\nServer=awekas.example\r\nAktiv=TRUE\r\nUser=anna\r\nPasswort=pw\r\n"
+        "Proxy=TRUE\r\nProxyAddr=127.0.0.1\r\nProxyPort=" +
+            std::to_string(proxy.Port()) + "\r\nSensTE=TE\r\n");
     FakeFileStore files;
     world.context.files = &files;
     StationPublisher publisher(world.context);
@@ -118,7 +128,7 @@ TEST(StationPublisher, AStoredRecordGoesToAwekasWhenItsUploadIsActive) {
     world.process.initialisationRunning = true;
     document.ProcessLine(Stamp(now) + "TE4.0,FE79,\r\n", true, true);
     world.process.initialisationRunning = false;
-    ASSERT_TRUE(publisher.Worker().WaitUntilIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(publisher.WaitUntilIdle(std::chrono::seconds(10)));
     EXPECT_TRUE(proxy.Requests().empty()) << ::testing::PrintToString(proxy.Requests());
 
     world.clock.SetNow(now + 300);
@@ -127,7 +137,7 @@ TEST(StationPublisher, AStoredRecordGoesToAwekasWhenItsUploadIsActive) {
     EXPECT_THAT(proxy.Requests()[0],
                 ::testing::HasSubstr("/eingabe_pruefung.php/eingabe_pruefung.php?val=anna;"));
     EXPECT_THAT(proxy.Requests()[0], ::testing::HasSubstr(";01.02.2024;12:05;5.00;"));
-    ASSERT_TRUE(publisher.Worker().WaitUntilIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(publisher.WaitUntilIdle(std::chrono::seconds(10)));
     const std::string log = files.Read(world.paths.InFolder("AwekasLog.txt"));
     EXPECT_NE(log.find("eingabe_pruefung.php?val=anna;"), std::string::npos) << log;
 }
@@ -142,11 +152,12 @@ TEST(StationPublisher, AwekasCheckSendsWithTheSavedSettingsAndHandsTheReplyBack)
     ManualWorld world(Utc(2024, 2, 1, 12, 0));
     world.WriteStation("");
     const auto saved = [&](bool active) {
-        world.folder.Write("awekas.ini", std::string("[Awekas]\r\nAktiv=") +
-                                             (active ? "TRUE" : "FALSE") +
-                                             "\r\nUser=anna\r\nPasswort=pw\r\nProxy=TRUE\r\n"
-                                             "ProxyAddr=127.0.0.1\r\nProxyPort=" +
-                                             std::to_string(proxy.Port()) + "\r\n");
+        world.folder.Write("awekas.ini",
+                           std::string("[Awekas]\r\nServer=awekas.example\r\nAktiv=") +
+                               (active ? "TRUE" : "FALSE") +
+                               "\r\nUser=anna\r\nPasswort=pw\r\nProxy=TRUE\r\n"
+                               "ProxyAddr=127.0.0.1\r\nProxyPort=" +
+                               std::to_string(proxy.Port()) + "\r\n");
     };
     saved(false);
     // The reply is waited for on the real clock.
@@ -163,7 +174,7 @@ TEST(StationPublisher, AwekasCheckSendsWithTheSavedSettingsAndHandsTheReplyBack)
 
     saved(true);
     ASSERT_TRUE(publisher.CheckAwekasConnection(document, replied));
-    ASSERT_TRUE(publisher.Worker().WaitUntilIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(publisher.WaitUntilIdle(std::chrono::seconds(10)));
     EXPECT_TRUE(replies.empty()) << "the reply comes on the user-interface thread";
     world.events.RunPending();
     ASSERT_EQ(replies.size(), 1u);
@@ -171,5 +182,90 @@ TEST(StationPublisher, AwekasCheckSendsWithTheSavedSettingsAndHandsTheReplyBack)
     ASSERT_EQ(proxy.Requests().size(), 1u);
     EXPECT_THAT(proxy.Requests()[0], ::testing::HasSubstr("?val=anna;"));
 }
+
+// ---- a server in trouble ----------------------------------------------------
+
+struct Trouble {
+    const char* name;
+    std::function<void(LocalHttpServer&)> make;  // empty: nobody listens (refused)
+};
+
+const Trouble kTroubles[] = {
+    {"Refuses", {}},
+    {"HangsOnConnect", [](LocalHttpServer& server) { server.HangOnConnect(); }},
+    {"NeverAnswers", [](LocalHttpServer& server) { server.NeverAnswer(); }},
+    {"Answers500", [](LocalHttpServer& server) { server.AnswerWith(500, "error"); }},
+    {"Answers429", [](LocalHttpServer& server) { server.AnswerWith(429, "slow down"); }},
+    {"AnswersHuge", [](LocalHttpServer& server) { server.AnswerHuge(200, 20971520); }},
+};
+
+// Which target's server is in trouble: the database script or (through its proxy) AWEKAS.
+class StationPublisherTroubleTest : public ::testing::TestWithParam<std::tuple<Trouble, bool>> {};
+
+// Whatever one server does, the other target's uploads go out at once, no output
+// line carries a huge reply, and the end of the program is not held up.
+TEST_P(StationPublisherTroubleTest, TheOtherTargetGoesOnAndTheEndIsNotHeldUp) {
+    const auto& [trouble, databaseInTrouble] = GetParam();
+    UseUtcZone();
+    ScopedEnvironment environment;
+    environment.WithoutProxy();
+    OutputList::Process().Clear();
+    LocalHttpServer good;
+    good.AnswerWith(200, "ok");
+    LocalHttpServer bad;
+    if (trouble.make) trouble.make(bad);
+    const std::uint16_t badPort = trouble.make ? bad.Port() : LocalHttpServer::ClosedPort();
+    const std::uint16_t databasePort = databaseInTrouble ? badPort : good.Port();
+    const std::uint16_t awekasPort = databaseInTrouble ? good.Port() : badPort;
+
+    ManualWorld world(Utc(2024, 2, 1, 12, 0));
+    world.WriteStation("");
+    world.folder.Write("http_up.ini",
+                       "[HTTP]\r\nPfad=http://127.0.0.1:" + std::to_string(databasePort) +
+                           "/in.php\r\nBenutzer=anna\r\n");
+    world.folder.Write("awekas.ini",
+                       "[Awekas]\r\nServer=awekas.example\r\nAktiv=TRUE\r\nUser=anna\r\nPasswort="
+                       "pw\r\nProxy=TRUE\r\n"
+                       "ProxyAddr=127.0.0.1\r\nProxyPort=" +
+                           std::to_string(awekasPort) + "\r\n");
+    // The AWEKAS reply is waited for on the real clock, as in the program.
+    SystemClock clock;
+    AppContext context{world.profile, world.paths, clock,          world.events,
+                       world.timers,  world.ui,    world.errorLog, world.process};
+    FakeFileStore files;
+    context.files = &files;
+    auto publisher = std::make_unique<StationPublisher>(context);
+    CWetterDoc document(context);
+    document.LoadSettings();
+
+    for (const char* record : {"r0", "r1", "r2"}) {
+        publisher->HttpUpload(document, std::string(record) + "\r\n");
+        publisher->WriteHtmlPage(document);
+        publisher->AwekasUpload(document);
+    }
+    if (databaseInTrouble) {
+        ASSERT_TRUE(good.WaitForRequests(1, 3000)) << "AWEKAS waited for the database";
+        EXPECT_THAT(good.Requests()[0], HasSubstr("?val=anna;"));
+    } else {
+        ASSERT_TRUE(good.WaitForRequests(3, 3000)) << "the database waited for AWEKAS";
+        const auto requests = good.Requests();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_THAT(requests[i], HasSubstr("&data=r" + std::to_string(i) + "%0D%0A"));
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    publisher.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    for (const tagOutpElm& line : OutputList::Process().Snapshot())
+        EXPECT_LT(line.text.size(), 5000u) << line.text.substr(0, 80);
+    OutputList::Process().Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Troubles, StationPublisherTroubleTest,
+                         ::testing::Combine(::testing::ValuesIn(kTroubles), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "AtTheDatabase" : "AtAwekas");
+                         });
 
 }  // namespace
