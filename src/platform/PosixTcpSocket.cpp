@@ -11,7 +11,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -39,7 +44,8 @@ void PosixTcpSocket::Wake::operator()() const noexcept {
 PosixTcpSocket::PosixTcpSocket(NameLookup lookup) : PosixTcpSocket(Options{std::move(lookup)}) {}
 
 PosixTcpSocket::PosixTcpSocket(Options options)
-    : m_lookup(options.lookup ? std::move(options.lookup)
+    : m_systemLookup(!options.lookup),
+      m_lookup(options.lookup ? std::move(options.lookup)
                               : NameLookup(&PosixTcpSocket::SystemNameLookup)),
       m_connectTimeoutMs(options.connectTimeoutMs),
       m_stop(std::move(options.stop)) {
@@ -71,7 +77,31 @@ int PosixTcpSocket::Create() {
 std::optional<std::uint32_t> PosixTcpSocket::Resolve(const std::string& host) {
     in_addr address{};
     if (::inet_pton(AF_INET, host.c_str(), &address) == 1) return address.s_addr;
-    return m_lookup(host);
+    if (!m_systemLookup || !m_stop.stop_possible()) return m_lookup(host);
+
+    // getaddrinfo cannot be interrupted, and a silent name server holds it for
+    // many seconds: it runs on a thread of its own that a stop leaves behind.
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable_any done;
+        std::optional<std::uint32_t> address;
+        bool finished = false;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, host] {
+            std::optional<std::uint32_t> found = SystemNameLookup(host);
+            std::lock_guard lock(lookup->mutex);
+            lookup->address = found;
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return SystemNameLookup(host);
+    }
+    std::unique_lock lock(lookup->mutex);
+    if (!lookup->done.wait(lock, m_stop, [&] { return lookup->finished; })) return std::nullopt;
+    return lookup->address;
 }
 
 std::optional<std::uint32_t> PosixTcpSocket::SystemNameLookup(const std::string& host) {

@@ -8,8 +8,8 @@
 #include "platform/TcpSocket.h"
 
 // A TCP socket through the BSD calls: getaddrinfo, a non-blocking connect with a
-// time-out, poll, recv, send. A stop token, when given, ends a connect or a wait
-// at once, from any thread.
+// time-out, poll, recv, send. A stop token, when given, ends a name lookup, a
+// connect or a wait at once, from any thread.
 class PosixTcpSocket final : public TcpSocket {
 public:
     // Looks a host name up; the first IPv4 address in network byte order, or nothing.
@@ -21,7 +21,8 @@ public:
         // Replaces the system's name lookup (a test watches it); getaddrinfo when empty.
         NameLookup lookup;
         unsigned connectTimeoutMs = kConnectTimeoutMs;
-        // Once stopped, Connect gives ECANCELED, WaitReadable Failed, Send and Receive -1.
+        // Once stopped, Resolve gives nothing, Connect ECANCELED, WaitReadable Failed, Send and
+        // Receive -1.
         std::stop_token stop;
     };
 
@@ -54,6 +55,7 @@ private:
     int PollFor(int fd, short events, int timeoutMs, short& revents) const;
     bool Stopped() const { return m_stop.stop_requested(); }
 
+    bool m_systemLookup;
     NameLookup m_lookup;
     unsigned m_connectTimeoutMs;
     std::stop_token m_stop;

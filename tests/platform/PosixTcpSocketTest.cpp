@@ -91,4 +91,14 @@ TEST(PosixTcpSocketTest, AStoppedSocketDoesNotConnect) {
     EXPECT_FALSE(server.WaitForRequests(1, 200));
 }
 
+// The lookup runs aside so that a silent name server cannot hold a stop.
+TEST(PosixTcpSocketTest, ANameIsLookedUpUntilTheSocketIsStopped) {
+    std::stop_source stop;
+    PosixTcpSocket socket(With(PosixTcpSocket::kConnectTimeoutMs, stop.get_token()));
+    EXPECT_EQ(socket.Resolve("localhost"), kLoopback);
+    stop.request_stop();
+    EXPECT_EQ(socket.Resolve("localhost"), std::nullopt);
+    EXPECT_EQ(socket.Resolve("127.0.0.1"), kLoopback) << "a dotted address needs no lookup";
+}
+
 }  // namespace
