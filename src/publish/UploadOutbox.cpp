@@ -377,7 +377,8 @@ bool UploadOutbox::SavePosition() {
 }
 
 void UploadOutbox::CompactIfDue() {
-    if (m_front - m_headerSize < m_options.compactAfter) return;
+    if (m_front - m_headerSize < m_options.compactAfter || Absolute(m_front) < m_nextCompaction)
+        return;
     // A large rest is carried over only when the file would outgrow the bound.
     if (Unsent() > m_options.compactAfter && m_fileSize < m_options.maxBytes) return;
 
@@ -386,6 +387,9 @@ void UploadOutbox::CompactIfDue() {
     const std::uint64_t base = Absolute(m_front);
     std::string content = "#" + std::to_string(base) + "\n";
     const std::uint64_t header = content.size();
+    // After a failure (a full disk) the next try waits for more to be sent, or
+    // every removal would read the whole rest again.
+    m_nextCompaction = base + m_options.compactAfter;
     if (Unsent() > 0 &&
         (!m_reader->Seek(m_files, m_queuePath, m_front) || !m_reader->Take(Unsent(), content)))
         return;

@@ -115,7 +115,8 @@ private:
     std::size_t m_waiting = 0;
     bool m_freshLine = false;  // the file ends in a torn line
     std::optional<Entry> m_frontEntry;
-    std::uint64_t m_frontEnd = 0;  // file offset after the front entry's line
+    std::uint64_t m_frontEnd = 0;        // file offset after the front entry's line
+    std::uint64_t m_nextCompaction = 0;  // no compaction before this position
     FailureEpisode m_appendFailure;
     FailureEpisode m_positionFailure;
     bool m_rejecting = false;  // refusals in a row are logged once

@@ -230,6 +230,26 @@ TEST_F(UploadOutboxTest, CompactionNeverSkipsAnEntryWhicheverFileACrashLeavesOld
     }
 }
 
+TEST_F(UploadOutboxTest, AFullDiskWhileRemovingCostsNoEntryAndNoRereadPerRemoval) {
+    UploadOutbox::Options options;
+    options.compactAfter = 5 * (Entry(0).size() + 1);
+    auto outbox = Open(options);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(outbox->Append(Entry(i)));
+    files.replaceError = ENOSPC;
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(outbox->Remove(*outbox->Front()));
+    EXPECT_THAT(LogEntries(), ElementsAre(HasSubstr("may be sent again after a restart")));
+    std::size_t compactions = 0;
+    for (const auto& call : files.replaces) compactions += call.path == queue ? 1 : 0;
+    EXPECT_LE(compactions, 4u) << "a failed compaction waits for the next stretch";
+    const auto restarted = Open(options);
+    EXPECT_EQ(restarted->Waiting(), 30u) << "nothing was saved: all come again";
+    EXPECT_EQ(restarted->Front()->text, Entry(0));
+
+    files.replaceError = 0;
+    EXPECT_EQ(Drain(*outbox), Entries(20, 10));
+    EXPECT_EQ(Open(options)->Waiting(), 0u);
+}
+
 TEST_F(UploadOutboxTest, AHugeBacklogOnDiskIsReadAChunkAtATime) {
     // Several read chunks, the line ends falling anywhere in them.
     std::string backlog;
