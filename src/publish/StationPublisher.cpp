@@ -42,6 +42,9 @@ StationPublisher::~StationPublisher() {
     // AWEKAS first: its sockets end at once, so the database upload loses no time to it.
     m_awekasWorker->Stop(deadline);
     m_databaseWorker->Stop(deadline);
+    // What waits in an outbox stays in its file for the next run.
+    for (auto& [folder, outbox] : m_outboxes)
+        if (outbox.sender != nullptr) outbox.sender->Stop();
 }
 
 bool StationPublisher::WaitUntilIdle(std::chrono::milliseconds timeout) {
@@ -53,19 +56,67 @@ bool StationPublisher::WaitUntilIdle(std::chrono::milliseconds timeout) {
     return m_databaseWorker->WaitUntilIdle(timeout) && m_awekasWorker->WaitUntilIdle(left());
 }
 
-void StationPublisher::HttpUpload(const StationView&, const std::string& line) {
+void StationPublisher::HttpUpload(const StationView& station, const std::string& line) {
     std::string label = line;
     while (!label.empty() && (label.back() == '\n' || label.back() == '\r')) label.pop_back();
-    m_held.emplace_back("HTTP upload " + label, line);
+    m_held.push_back({"HTTP upload " + label, line, station.DataFolder()});
 }
 
-void StationPublisher::QueueDatabaseUpload(std::string label, std::string line) {
+StationPublisher::Outbox& StationPublisher::OutboxOf(const std::string& dataFolder) {
+    Outbox& outbox = m_outboxes[dataFolder];
+    if (outbox.queue != nullptr) return outbox;
+    UploadOutbox::Options options;
+    options.maxBytes = static_cast<std::uint64_t>(m_httpUpload.Outbox().maxMB) << 20;
+    outbox.queue = std::make_unique<UploadOutbox>(m_context.Files(), m_context.errorLog,
+                                                  UploadOutbox::QueuePath(dataFolder), options);
+    // Made on the first record of the folder: what an earlier run left is sent first.
+    outbox.sender = std::make_unique<OutboxSender>(
+        *outbox.queue, m_context.clock, [this](const std::string& entry, std::stop_token stop) {
+            HttpUploadSettings settings;
+            {
+                std::lock_guard lock(m_senderSettingsMutex);
+                settings = m_senderSettings;
+            }
+            CWebAccess access(std::make_unique<CurlWebSession>(CWebAccess::SessionOptions(stop)));
+            return CHttpUpload::SendEntry(settings, entry, access);
+        });
+    return outbox;
+}
+
+void StationPublisher::QueueDatabaseUpload(HeldUpload upload) {
+    if (m_httpUpload.Outbox().enabled) {
+        {
+            std::lock_guard lock(m_senderSettingsMutex);
+            m_senderSettings = m_httpUpload.Settings();
+        }
+        // Queued and synced before the next record; a full disk is reported by the outbox.
+        OutboxOf(upload.dataFolder).sender->Queue(CHttpUpload::OutboxEntry(upload.line));
+        return;
+    }
     // A copy: the settings dialog may change the record while the upload waits.
-    m_databaseWorker->Queue(std::move(label), [settings = m_httpUpload.Settings(),
-                                               line = std::move(line)](std::stop_token stop) {
-        CWebAccess access(std::make_unique<CurlWebSession>(CWebAccess::SessionOptions(stop)));
-        CHttpUpload::SendRecord(settings, line, access);
-    });
+    m_databaseWorker->Queue(std::move(upload.label),
+                            [settings = m_httpUpload.Settings(),
+                             line = std::move(upload.line)](std::stop_token stop) {
+                                CWebAccess access(std::make_unique<CurlWebSession>(
+                                    CWebAccess::SessionOptions(stop)));
+                                CHttpUpload::SendRecord(settings, line, access);
+                            });
+}
+
+std::string StationPublisher::OutboxStatus() const {
+    if (!m_httpUpload.Outbox().enabled) return {};
+    std::string text;
+    for (const auto& [folder, outbox] : m_outboxes) {
+        if (outbox.sender == nullptr) continue;
+        if (!text.empty()) text += "; ";
+        text += outbox.sender->Status().Text();
+    }
+    return text.empty() ? OutboxSender::State{}.Text() : text;
+}
+
+OutboxSender* StationPublisher::Sender(const std::string& dataFolder) const {
+    auto found = m_outboxes.find(dataFolder);
+    return found == m_outboxes.end() ? nullptr : found->second.sender.get();
 }
 
 void StationPublisher::WriteHtmlPage(const StationView& station) {
@@ -105,6 +156,6 @@ bool StationPublisher::CheckAwekasConnection(
 }
 
 void StationPublisher::QueueHeldUploads() {
-    for (auto& [label, line] : m_held) QueueDatabaseUpload(std::move(label), std::move(line));
+    for (HeldUpload& upload : m_held) QueueDatabaseUpload(std::move(upload));
     m_held.clear();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "publish/AwekasLog.h"
 #include "publish/AwekasSettings.h"
 #include "publish/CHttpUpload.h"
+#include "publish/OutboxSender.h"
+#include "publish/UploadOutbox.h"
 #include "publish/PublishWorker.h"
 #include "storage/FailureEpisode.h"
 
@@ -51,6 +54,11 @@ public:
     PublishWorker& AwekasWorker() { return *m_awekasWorker; }
     // Waits until neither worker has anything to do; false when `timeout` passed first.
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
+    // With the outbox switched on: "Upload: 0 waiting" or "Upload: 412 waiting
+    // since 14:02, next try 14:20" (one per data folder); empty while it is off.
+    std::string OutboxStatus() const;
+    // The outbox's sender of a data folder; null before its first record.
+    OutboxSender* Sender(const std::string& dataFolder) const;
 
     // The AWEKAS dialog's "Check connection": an upload of `station` with the
     // settings saved in awekas.ini, sent on the worker after what waits there;
@@ -62,15 +70,32 @@ public:
 private:
     // Hands the uploads held back for the record to their worker.
     void QueueHeldUploads();
-    // The one path of a record line to the database script: `label` names it in notes.
-    void QueueDatabaseUpload(std::string label, std::string line);
+    struct Outbox {
+        std::unique_ptr<UploadOutbox> queue;
+        std::unique_ptr<OutboxSender> sender;
+    };
+    struct HeldUpload {
+        std::string label;
+        std::string line;
+        std::string dataFolder;
+    };
+    // The one path of a record line to the database script: `label` names it in
+    // notes. Through the data folder's outbox when that is switched on.
+    void QueueDatabaseUpload(HeldUpload upload);
+    Outbox& OutboxOf(const std::string& dataFolder);
 
     AppContext& m_context;
     CHttpUpload m_httpUpload;
     AwekasSettings m_awekas;
     AwekasLog m_awekasLog;
-    // Label and record line of each database upload waiting for its page.
-    std::vector<std::pair<std::string, std::string>> m_held;
+    // Each database upload waiting for its page.
+    std::vector<HeldUpload> m_held;
+    // The settings the outbox senders use, copied from the record on the
+    // user-interface thread: the dialog may change the record at any time.
+    mutable std::mutex m_senderSettingsMutex;
+    HttpUploadSettings m_senderSettings;
+    // By data folder: stations sharing a folder share its queue.
+    std::map<std::string, Outbox> m_outboxes;
     // By page file: each station's page is reported on its own.
     std::map<std::string, FailureEpisode> m_pageFailures;
     std::unique_ptr<PublishWorker> m_databaseWorker;

@@ -100,6 +100,58 @@ TEST(StationPublisher, AStoredRecordIsUploadedWhenTheUploadIsActive) {
     }
 }
 
+// With the outbox switched on, records wait in the data folder's queue while
+// the script is down, and arrive once each and in order when it is back, also
+// after the program was stopped in between.
+TEST(StationPublisher, WithTheOutboxRecordsOfAnOutageArriveOnceInOrderAfterARestart) {
+    UseUtcZone();
+    const std::time_t now = Utc(2024, 2, 1, 12, 0);
+    ScopedEnvironment environment;
+    environment.WithoutProxy();
+    LocalHttpServer server;
+    server.AnswerWith(503, "down for maintenance");
+    ManualWorld world(now);
+    world.WriteStation("[Dateninterpretation]\nMit_Speicher=1\nDaten_Speichern=1\n");
+    world.folder.Write("http_up.ini", "[HTTP]\r\nPfad=" + server.Url("/in.php") +
+                                          "\r\nBenutzer=anna\r\nPasswort=pw\r\n"
+                                          "Datenbank=db\r\nTabelle=t\r\n[HttpUpload]\r\n"
+                                          "Aktiv=TRUE\r\nOutbox=TRUE\r\n");
+    std::vector<std::string> stamps;
+    auto run = [&](int records, std::chrono::milliseconds wait) {
+        StationPublisher publisher(world.context);
+        world.context.publisher = &publisher;
+        CWetterDoc document(world.context);
+        document.LoadSettings();
+        document.SensorIdentifiers() = {"TE", "FE"};
+        document.LoadSensorDefinitions();
+        for (int i = 0; i < records; ++i) {
+            const std::time_t t = now + static_cast<std::time_t>(stamps.size()) * 300;
+            world.clock.SetNow(t);
+            stamps.push_back(Stamp(t));
+            document.ProcessLine(stamps.back() + "TE5.0,FE80,\r\n", false, false);
+        }
+        EXPECT_NE(publisher.OutboxStatus().find("Upload: "), std::string::npos);
+        return publisher.Sender(world.DataFolder())->WaitUntilEmpty(wait);
+    };
+    // The script answers 503: the first record is tried, the rest wait behind it.
+    EXPECT_FALSE(run(5, std::chrono::milliseconds(300)));
+    EXPECT_GE(server.Requests().size(), 1u);
+    server.AnswerWith(200, "ok");
+    // Started again: what the last run left goes first, then the new record.
+    EXPECT_TRUE(run(1, std::chrono::seconds(10)));
+
+    std::vector<std::string> delivered;
+    const std::vector<std::string> requests = server.Requests();
+    const std::vector<std::string> statuses = server.StatusLines();
+    const std::string query = "POST /in.php?user=anna&pass=pw&db=db&tbl=t&data=";
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (statuses[i].find(" 200 ") == std::string::npos) continue;
+        ASSERT_THAT(requests[i], ::testing::StartsWith(query));
+        delivered.push_back(requests[i].substr(query.size(), stamps[0].size()));
+    }
+    EXPECT_EQ(delivered, stamps);
+}
+
 // The AWEKAS request follows on the worker; here through a proxy that is the test's server.
 TEST(StationPublisher, AStoredRecordGoesToAwekasWhenItsUploadIsActive) {
     UseUtcZone();

@@ -147,6 +147,11 @@ void LocalHttpServer::HangOnConnect() {
     }
 }
 
+std::vector<std::string> LocalHttpServer::StatusLines() const {
+    std::lock_guard lock(m_mutex);
+    return m_statusLines;
+}
+
 std::vector<std::string> LocalHttpServer::Requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -221,6 +226,8 @@ void LocalHttpServer::Handle(int peer) {
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
+        m_statusLines.push_back(mode == Mode::Silent ? std::string()
+                                                     : answer.substr(0, answer.find("\r\n")));
     }
     m_arrived.notify_all();
 

@@ -41,6 +41,9 @@ public:
 
     // The raw requests received so far, oldest first.
     std::vector<std::string> Requests() const;
+    // The status line each of them was answered with ("HTTP/1.1 200 OK"), in
+    // the same order; empty for one that got no answer.
+    std::vector<std::string> StatusLines() const;
     // Waits (at most `ms`) until `count` requests have come; false when they did not.
     bool WaitForRequests(std::size_t count, unsigned ms) const;
 
@@ -60,6 +63,7 @@ private:
     Mode m_mode = Mode::Answer;
     std::string m_answer;
     std::vector<std::string> m_requests;
+    std::vector<std::string> m_statusLines;
     std::vector<int> m_silent;
     std::size_t m_hugeBytes = 0;
     std::vector<int> m_fillers;

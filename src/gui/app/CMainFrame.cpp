@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTime>
+#include <QLabel>
 #include <QTimer>
 #include <QToolBar>
 
@@ -37,6 +38,7 @@
 #include "gui/display/CDlgWindroseSetts.h"
 #include "gui/display/CWetterView.h"
 #include "gui/display/DiagramActions.h"
+#include "gui/ui/Text.h"
 #include "gui/publish/CDlgAwekas.h"
 #include "gui/publish/CDlgHTTPUpload.h"
 #include "gui/publish/CHTMLWriterBearbeiten.h"
@@ -68,7 +70,25 @@ CMainFrame::CMainFrame(AppContext& context)
         statusBar()->showMessage(QTime::currentTime().toString("'Data received' HH:mm:ss"));
     });
     statusBar()->showMessage("Ready");
+    ShowOutboxStatus();
     resize(900, 640);
+}
+
+// The waiting uploads, at the right of the status bar while the outbox is on.
+void CMainFrame::ShowOutboxStatus() {
+    m_outboxStatus = new QLabel(this);
+    m_outboxStatus->setObjectName("OutboxStatus");
+    statusBar()->addPermanentWidget(m_outboxStatus);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        const StationPublisher* publisher = dynamic_cast<StationPublisher*>(m_context.publisher);
+        const QString text =
+            publisher != nullptr ? FromBytes(publisher->OutboxStatus()) : QString();
+        m_outboxStatus->setText(text);
+        m_outboxStatus->setVisible(!text.isEmpty());
+    });
+    timer->start(1000);
+    m_outboxStatus->hide();
 }
 
 CMainFrame::~CMainFrame() {

@@ -17,6 +17,7 @@ class CWetterDoc;
 class CWetterView;
 class QToolBar;
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMenu;
 
@@ -71,6 +72,7 @@ private:
     void ShowAbout();
     void CreateToolBar();
     void ShowDiagramCommands();
+    void ShowOutboxStatus();
     // The active station's process list and HTML page settings.
     void ShowProcessControl();
     // "Orbset" for the active station.
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<QtAcquisitionUi> m_acquisitionUi;
     std::unique_ptr<PosixLauncher> m_launcher;
     QMdiArea* m_mdiArea;  // the central widget
+    QLabel* m_outboxStatus = nullptr;
     QAction* m_showOutputAction = nullptr;
     QToolBar* m_diagramBar = nullptr;
     std::unique_ptr<CDlgOutput> m_output;
