@@ -227,6 +227,58 @@ TEST_F(PublishingProgram, RecordsKeepTheirTimeWhileTheDatabaseNeverAnswers) {
         << folder.Read("ErrLog.txt");
 }
 
+// The outbox against a database script that is down for a minute: the records
+// stored meanwhile wait in the data folder and reach the database once each,
+// in order, when it is back; the service mode goes on storing all the while.
+TEST_F(PublishingProgram, WithTheOutboxADatabaseDownForAMinuteGetsEveryRecordOnceInOrder) {
+    m_database.AnswerWith(503, "down for maintenance");
+    ASSERT_NO_FATAL_FAILURE(StartStation());
+    WritePublishingSettings();
+    folder.Write("http_up.ini", folder.Read("http_up.ini") + "Outbox=TRUE\n");
+    const auto down = std::chrono::steady_clock::now();
+    Program program(*this, {"--headless"});
+    ASSERT_TRUE(m_database.WaitForRequests(1, 30000)) << folder.Read("stderr.txt");
+    std::this_thread::sleep_until(down + 60s);
+    const std::time_t back = std::time(nullptr);
+    m_database.AnswerWith(200, "ok");
+
+    const std::string script = "POST /up.php?user=anna&pass=s3cret&db=wetter&tbl=messwerte&data=";
+    auto delivered = [&] {
+        std::vector<std::string> uploads;
+        const std::vector<std::string> requests = m_database.Requests();
+        const std::vector<std::string> statuses = m_database.StatusLines();
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (statuses[i].find(" 200 ") == std::string::npos) continue;
+            const std::string first = FirstLine(requests[i]);
+            EXPECT_EQ(first.rfind(script, 0), 0u) << first;
+            uploads.push_back(first.substr(script.size(), first.rfind(" HTTP/") - script.size()));
+        }
+        return uploads;
+    };
+    auto storedUpTo = [&](std::time_t until) {
+        std::vector<std::string> lines;
+        for (const auto& line : NewLines())
+            if (TimeOf(line) <= until) lines.push_back(Query(line));
+        return lines;
+    };
+    // The backlog is tried again within the longest wait of a minute's outage.
+    const std::size_t backlog = storedUpTo(back).size();
+    ASSERT_GE(backlog, 20u) << "records stored during the outage";
+    ASSERT_TRUE(WaitFor([&] { return delivered().size() >= backlog; }, 60s))
+        << delivered().size() << " of " << backlog << "\n"
+        << folder.Read("stderr.txt");
+    ASSERT_EQ(program.Stop(), 0);
+
+    // Every record once, in order: what was delivered is the stored list from its
+    // start; only records of the last moments may still wait for the next run.
+    const std::vector<std::string> uploads = delivered();
+    std::vector<std::string> stored;
+    for (const auto& line : NewLines()) stored.push_back(Query(line));
+    ASSERT_LE(uploads.size(), stored.size());
+    EXPECT_EQ(uploads, std::vector<std::string>(stored.begin(), stored.begin() + uploads.size()));
+    EXPECT_GE(uploads.size() + 3, stored.size());
+}
+
 }  // namespace
 
 #endif
