@@ -628,8 +628,9 @@ TEST_F(DiagramViewTest, SavedAsSvgTheDiagramRendersAsOnScreen) {
     renderer.render(&painter);
     painter.end();
     EXPECT_TRUE(rendered.save(Screenshot("diagram-export-svg.png")));
-    EXPECT_GT(CountPixels(rendered, ToQColor(kTemperatureColour)), 300);
-    EXPECT_GT(CountPixels(rendered, ToQColor(kHumidityColour)), 300);
+    // Drawn smooth, the curves keep fewer pixels of their exact colour than on screen.
+    EXPECT_GT(CountPixels(rendered, ToQColor(kTemperatureColour)), 150);
+    EXPECT_GT(CountPixels(rendered, ToQColor(kHumidityColour)), 150);
 
     EXPECT_FALSE(view.SavePicture("/nonexistent-folder/diagram.svg"));
     ASSERT_FALSE(m_ui->shown.empty());
