@@ -207,11 +207,16 @@ void UploadOutbox::Load() {
     }
     m_fileSize = at + m_reader->Pending();
     m_freshLine = m_reader->Pending() > 0;
-    if (target && *target > at) {
-        // A position beyond the file's history (a queue file made anew): sending
-        // twice beats skipping.
+    // A position beyond the file's history belongs to a queue file made anew
+    // (or emptied by hand): sending twice beats skipping. It is saved corrected
+    // at once, or entries appended from now on would lie under it at the next start.
+    const std::uint64_t history = m_base + (m_fileSize - std::min(m_fileSize, m_headerSize));
+    if ((target && *target > at) || sent > history) {
         front = m_headerSize;
         m_waiting = total;
+        m_front = m_headerSize;
+        SavePosition();
+        return;
     }
     m_front = front.value_or(at);
     if (m_front < m_headerSize) m_front = m_headerSize;

@@ -92,6 +92,25 @@ TEST_F(UploadOutboxTest, EntriesLeaveInOrderAndARestartGoesOnAfterTheLastRemoved
     EXPECT_EQ(Drain(*Open()), std::vector<std::string>{});
 }
 
+// A position file left from a longer queue (the queue emptied or replaced by
+// hand, or only a torn line left): an entry queued from now on must not lie
+// under it at the next start. The position chosen ends just where that entry will.
+TEST_F(UploadOutboxTest, AStalePositionBeyondTheQueueSkipsNothingQueuedLater) {
+    for (const std::string& left : {std::string(), std::string("41"), Entry(0) + "\n"}) {
+        SCOPED_TRACE(left);
+        files.files[queue] = left;
+        const std::size_t fresh = left.empty() || left.back() == '\n' ? 0 : 1;
+        files.files[UploadOutbox::PositionPath(queue)] =
+            std::to_string(left.size() + fresh + Entry(1).size() + 1) + "\n";
+        auto outbox = Open();
+        // A whole entry still there is sent (again, maybe): twice beats never.
+        EXPECT_EQ(Drain(*outbox), left.size() > 2 ? Entries(0, 1) : std::vector<std::string>{});
+        ASSERT_TRUE(outbox->Append(Entry(1)));
+        outbox = Open();
+        EXPECT_EQ(Drain(*outbox), Entries(1, 1));
+    }
+}
+
 TEST_F(UploadOutboxTest, TheEntryRebuildsTheRequestOfTheRecordByteForByte) {
     HttpUploadSettings settings;
     settings.ScriptPath = "http://db.example/in.php";
