@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <QMouseEvent>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -22,9 +22,9 @@
 #include "app/CWetterDoc.h"
 #include "comm/ProcessValues.h"
 #include "display/CDiagramm.h"
-#include "display/DiagramZoom.h"
 #include "display/DiagramHover.h"
 #include "display/DiagramScene.h"
+#include "display/DiagramZoom.h"
 #include "display/SensorWindowModel.h"
 #include "gui/display/CWetterView.h"
 #include "gui/platform/QtEventQueue.h"

@@ -36,15 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest = bytes.empty() ? bytes : bytes.substr(1);
     // The position file takes the input's first line, the queue the rest.
     const std::size_t split = withPosition ? rest.find('\n') : std::string_view::npos;
-    const std::string queue =
-        folder.Write("HttpUpload.queue", split == std::string_view::npos ? rest
-                                                                         : rest.substr(split + 1));
+    const std::string queue = folder.Write(
+        "HttpUpload.queue", split == std::string_view::npos ? rest : rest.substr(split + 1));
     ::unlink(folder.File("HttpUpload.queue.sent").c_str());
     ::unlink(folder.File("HttpUpload.rejected").c_str());
     if (withPosition)
-        folder.Write("HttpUpload.queue.sent", rest.substr(0, split == std::string_view::npos
-                                                                 ? rest.size()
-                                                                 : split));
+        folder.Write("HttpUpload.queue.sent",
+                     rest.substr(0, split == std::string_view::npos ? rest.size() : split));
     PosixFileStore store;
     static SystemClock clock;
     static DroppingQueue events;

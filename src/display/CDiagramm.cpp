@@ -1,7 +1,5 @@
 #include "display/CDiagramm.h"
 
-#include "platform/Profile.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/Profile.h"
 
 namespace {
 

@@ -36,8 +36,8 @@ struct DiagramCurveScale {
 struct DiagramGeometry {
     bool valid = false;  // a time axis was drawn
     CanvasRect plot;
-    std::time_t axisStart = 0;  // the time at plot.left
-    double totalSeconds = 0;    // the time across the plot's width
+    std::time_t axisStart = 0;              // the time at plot.left
+    double totalSeconds = 0;                // the time across the plot's width
     std::vector<DiagramCurveScale> scales;  // per curve, in the curves' order
 
     double TimeAt(int x) const {

@@ -24,8 +24,14 @@ DiagramReadRequest DiagramViewState::StartRead(bool keep, std::time_t lastStored
     m_ready = false;
     m_autoReading = false;
     m_lastReadTime = lastStored;
-    return {m_period.start, m_period.end, m_period.periodSeconds, m_period.dataMode,
-            m_identifiers,  lastStored,     keep,                 true};
+    return {m_period.start,
+            m_period.end,
+            m_period.periodSeconds,
+            m_period.dataMode,
+            m_identifiers,
+            lastStored,
+            keep,
+            true};
 }
 
 std::optional<DiagramReadRequest> DiagramViewState::ApplyPeriodChoice(
@@ -71,8 +77,14 @@ std::optional<DiagramReadRequest> DiagramViewState::AutoRead(std::time_t now,
     // Ready stays: the diagram keeps showing the last read until this one completes.
     m_lastReadTime = lastStored;
     m_autoReading = true;
-    DiagramReadRequest request{m_period.start, m_period.end, m_period.periodSeconds,
-                               m_period.dataMode, m_identifiers, lastStored, true, false};
+    DiagramReadRequest request{m_period.start,
+                               m_period.end,
+                               m_period.periodSeconds,
+                               m_period.dataMode,
+                               m_identifiers,
+                               lastStored,
+                               true,
+                               false};
     return request;
 }
 
@@ -150,6 +162,5 @@ std::string DiagramViewState::LeftAxisIdentifier() const {
 }
 
 bool DiagramViewState::Shows(const std::string& identifier) const {
-    return std::find(m_identifiers.begin(), m_identifiers.end(), identifier) !=
-           m_identifiers.end();
+    return std::find(m_identifiers.begin(), m_identifiers.end(), identifier) != m_identifiers.end();
 }

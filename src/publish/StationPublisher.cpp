@@ -94,13 +94,12 @@ void StationPublisher::QueueDatabaseUpload(HeldUpload upload) {
         return;
     }
     // A copy: the settings dialog may change the record while the upload waits.
-    m_databaseWorker->Queue(std::move(upload.label),
-                            [settings = m_httpUpload.Settings(),
-                             line = std::move(upload.line)](std::stop_token stop) {
-                                CWebAccess access(std::make_unique<CurlWebSession>(
-                                    CWebAccess::SessionOptions(stop)));
-                                CHttpUpload::SendRecord(settings, line, access);
-                            });
+    m_databaseWorker->Queue(
+        std::move(upload.label),
+        [settings = m_httpUpload.Settings(), line = std::move(upload.line)](std::stop_token stop) {
+            CWebAccess access(std::make_unique<CurlWebSession>(CWebAccess::SessionOptions(stop)));
+            CHttpUpload::SendRecord(settings, line, access);
+        });
 }
 
 std::string StationPublisher::OutboxStatus() const {

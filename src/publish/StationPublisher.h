@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,8 +16,8 @@
 #include "publish/AwekasSettings.h"
 #include "publish/CHttpUpload.h"
 #include "publish/OutboxSender.h"
-#include "publish/UploadOutbox.h"
 #include "publish/PublishWorker.h"
+#include "publish/UploadOutbox.h"
 #include "storage/FailureEpisode.h"
 
 struct AppContext;

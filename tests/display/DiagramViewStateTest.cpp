@@ -86,8 +86,7 @@ protected:
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < limit) {
             events.RunPending();
-            if (!reader->IsReading() && events.Waiting() == 0)
-                return ::testing::AssertionSuccess();
+            if (!reader->IsReading() && events.Waiting() == 0) return ::testing::AssertionSuccess();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return ::testing::AssertionFailure() << "the read did not end";
@@ -111,8 +110,8 @@ protected:
             return ::testing::AssertionFailure() << "first point at " << points.front().m_start
                                                  << ", period from " << period.start;
         if (points.back().m_end < lastData - 2 * interval || points.back().m_end > lastData + 300)
-            return ::testing::AssertionFailure() << "last point ends " << points.back().m_end
-                                                 << ", data up to " << lastData;
+            return ::testing::AssertionFailure()
+                   << "last point ends " << points.back().m_end << ", data up to " << lastData;
         for (std::size_t i = 1; i < points.size(); ++i)
             if (points[i].m_start < points[i - 1].m_start)
                 return ::testing::AssertionFailure() << "point " << i << " is out of order";
@@ -142,12 +141,11 @@ TEST_F(DiagramViewStateTest, EveryNavigationCommandLeavesTheSeriesOfThePeriodItN
         const char* name;
         std::optional<Step> step;  // none: "Starting time"
     };
-    for (const Move& move : {Move{"whole back", Step::kWholeBack}, Move{"starting time", {}},
-                             Move{"half back", Step::kHalfBack},
-                             Move{"half forwards", Step::kHalfForwards},
-                             Move{"whole back", Step::kWholeBack},
-                             Move{"whole forwards", Step::kWholeForwards},
-                             Move{"starting time", {}}}) {
+    for (const Move& move :
+         {Move{"whole back", Step::kWholeBack}, Move{"starting time", {}},
+          Move{"half back", Step::kHalfBack}, Move{"half forwards", Step::kHalfForwards},
+          Move{"whole back", Step::kWholeBack}, Move{"whole forwards", Step::kWholeForwards},
+          Move{"starting time", {}}}) {
         SCOPED_TRACE(move.name);
         ASSERT_TRUE(state.Ready());
         ASSERT_TRUE(Run(move.step ? state.Navigate(*move.step, kLastRecord)

@@ -16,8 +16,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTest>
 #include <QSvgRenderer>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <fstream>
@@ -25,6 +25,7 @@
 
 #include "StationHome.h"
 #include "app/CWetterDoc.h"
+#include "display/DiagramGeometry.h"
 #include "gui/app/CChildFrame.h"
 #include "gui/app/CMainFrame.h"
 #include "gui/app/CWetterApp.h"
@@ -32,7 +33,6 @@
 #include "gui/display/CSensorDialog.h"
 #include "gui/display/CWetterView.h"
 #include "gui/ui/ColourValue.h"
-#include "display/DiagramGeometry.h"
 #include "platform/Clock.h"
 #include "sim/SeedData.h"
 #include "storage/CAktuell.h"
@@ -415,7 +415,6 @@ TEST_F(DiagramViewTest, PrintingToAPdfGivesOnePageWithTheDiagram) {
     EXPECT_GT(CountPixels(page, ToQColor(kHumidityColour), 90), 50);
 }
 
-
 // Where the painted picture holds a colour, left and right, inside the plot.
 struct Extent {
     int left = -1;
@@ -454,16 +453,17 @@ Extent ColourExtent(const QImage& image, const CanvasRect& plot, const QColor& c
     const int to = geometry.XAt(std::min(period.end, dataEnd));
     if (curve.left < 0) return ::testing::AssertionFailure() << "no curve";
     if (curve.left > from + slack || curve.right < to - slack)
-        return ::testing::AssertionFailure() << "the curve runs from x " << curve.left << " to "
-                                             << curve.right << ", the data from " << from
-                                             << " to " << to;
+        return ::testing::AssertionFailure()
+               << "the curve runs from x " << curve.left << " to " << curve.right
+               << ", the data from " << from << " to " << to;
     return ::testing::AssertionSuccess();
 }
 
 // Stored data that end an hour ago, a 24-hour diagram, and the navigation keys
 // pressed in turn: every picture shows the curve over the period it names.
 TEST_F(DiagramViewTest, NavigationKeysLeaveACurveAcrossThePeriodTheyName) {
-    const std::time_t dataEnd = orbsim::LastBoundaryAtOrBefore(std::time(nullptr) - 3600, kInterval);
+    const std::time_t dataEnd =
+        orbsim::LastBoundaryAtOrBefore(std::time(nullptr) - 3600, kInterval);
     ASSERT_TRUE(Seed(dataEnd));
     CWetterView& view = View();
     m_frame->activateWindow();
@@ -479,11 +479,11 @@ TEST_F(DiagramViewTest, NavigationKeysLeaveACurveAcrossThePeriodTheyName) {
         const char* name;
         Qt::Key key;
     };
-    for (const Key& key : {Key{"whole back", Qt::Key_PageUp}, Key{"starting time", Qt::Key_Home},
-                           Key{"half back", Qt::Key_Left}, Key{"whole back", Qt::Key_PageUp},
-                           Key{"whole forwards", Qt::Key_PageDown},
-                           Key{"half forwards", Qt::Key_Right},
-                           Key{"starting time", Qt::Key_Home}}) {
+    for (const Key& key :
+         {Key{"whole back", Qt::Key_PageUp}, Key{"starting time", Qt::Key_Home},
+          Key{"half back", Qt::Key_Left}, Key{"whole back", Qt::Key_PageUp},
+          Key{"whole forwards", Qt::Key_PageDown}, Key{"half forwards", Qt::Key_Right},
+          Key{"starting time", Qt::Key_Home}}) {
         SCOPED_TRACE(key.name);
         const std::time_t end = view.Period().end;
         QTest::keyClick(&view, key.key, Qt::AltModifier);

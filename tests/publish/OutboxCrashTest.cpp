@@ -3,10 +3,7 @@
 // on its way at the kill may arrive twice.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +14,7 @@
 #include "LocalHttpServer.h"
 #include "ManualClock.h"
 #include "ManualEventQueue.h"
+#include "ReportingChild.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedUi.h"
 #include "TempFolder.h"
@@ -30,67 +28,16 @@
 #include "publish/OutboxSender.h"
 #include "publish/UploadOutbox.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 using OutboxWriterLines::Entry;
 
-class Writer {
-public:
-    Writer(const std::string& queue, const std::string& url, long count) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string countText = std::to_string(count);
-        char* argv[] = {const_cast<char*>(OUTBOX_WRITER), const_cast<char*>(queue.c_str()),
-                        const_cast<char*>(url.c_str()), const_cast<char*>(countText.c_str()),
-                        nullptr};
-        if (posix_spawn(&m_pid, OUTBOX_WRITER, &actions, nullptr, argv, environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        m_out = fds[0];
-    }
-    ~Writer() {
-        Kill();
-        if (m_out >= 0) ::close(m_out);
-    }
-    bool Started() const { return m_pid > 0; }
-
-    // The next entry number the writer reported as queued, or -1 at its end.
-    long NextReported() {
-        for (;;) {
-            const std::size_t lf = m_buffer.find('\n');
-            if (lf != std::string::npos) {
-                const long number = std::strtol(m_buffer.substr(0, lf).c_str(), nullptr, 10);
-                m_buffer.erase(0, lf + 1);
-                return number;
-            }
-            char chunk[4096];
-            const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-            if (n <= 0) return -1;
-            m_buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-    // kill -9, and waits for the end.
-    void Kill() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_buffer;
-};
+// The outbox writer queuing `count` entries for `url`, each reported once queued.
+std::vector<std::string> WriterArguments(const std::string& queue, const std::string& url,
+                                         long count) {
+    return {queue, url, std::to_string(count)};
+}
 
 std::vector<std::string> DataOf(const std::vector<std::string>& requests) {
     std::vector<std::string> data;
@@ -141,7 +88,7 @@ TEST_F(OutboxCrashTest, KilledDuringAnOutageLosesNoQueuedUpload) {
     const std::string down =
         "http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort()) + "/in.php";
     {
-        Writer writer(queue, down, 100000);
+        ReportingChild writer(OUTBOX_WRITER, WriterArguments(queue, down, 100000));
         ASSERT_TRUE(writer.Started());
         for (long i = 0; i < 300; ++i) ASSERT_EQ(writer.NextReported(), i) << "the writer ended";
         writer.Kill();
@@ -159,7 +106,7 @@ TEST_F(OutboxCrashTest, KilledWhileSendingSendsAtMostTheUploadInFlightTwice) {
     server.AnswerWith(200, "ok");
     long reported = -1;
     {
-        Writer writer(queue, Url(), 300);
+        ReportingChild writer(OUTBOX_WRITER, WriterArguments(queue, Url(), 300));
         ASSERT_TRUE(writer.Started());
         ASSERT_TRUE(server.WaitForRequests(100, 30000));
         writer.Kill();

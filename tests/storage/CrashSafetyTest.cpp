@@ -2,10 +2,7 @@
 // stored is in the data file byte for byte, the file stays readable, and the
 // next writer goes on cleanly after a torn last line.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -13,78 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "ReportingChild.h"
 #include "TempFolder.h"
 #include "UtcTime.h"
 #include "crash/RecordWriterLines.h"
 #include "platform/PosixFileStore.h"
 #include "storage/DataFiles.h"
 
-extern char** environ;
-
 namespace {
 
 using RecordWriterLines::kInterval;
 using RecordWriterLines::kStart;
 
-class Writer {
-public:
-    Writer(const std::string& home, std::time_t first, long count) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string firstText = std::to_string(first);
-        const std::string countText = std::to_string(count);
-        char* argv[] = {const_cast<char*>(RECORD_WRITER), const_cast<char*>(home.c_str()),
-                        const_cast<char*>(firstText.c_str()), const_cast<char*>(countText.c_str()),
-                        nullptr};
-        if (posix_spawn(&m_pid, RECORD_WRITER, &actions, nullptr, argv, environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        m_out = fds[0];
-    }
-    ~Writer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            Wait();
-        }
-        if (m_out >= 0) ::close(m_out);
-    }
-
-    bool Started() const { return m_pid > 0; }
-
-    // The next time the writer reported, or -1 at its end.
-    std::time_t NextReported() {
-        for (;;) {
-            const std::size_t lf = m_buffer.find('\n');
-            if (lf != std::string::npos) {
-                const std::time_t time = std::strtoll(m_buffer.substr(0, lf).c_str(), nullptr, 10);
-                m_buffer.erase(0, lf + 1);
-                return time;
-            }
-            char chunk[4096];
-            const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-            if (n <= 0) return -1;
-            m_buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-    void Kill() { ::kill(m_pid, SIGKILL); }
-
-    int Wait() {
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_buffer;
-};
+// The record writer storing `count` records from `first`, each reported once stored.
+std::vector<std::string> WriterArguments(const std::string& home, std::time_t first, long count) {
+    return {home, std::to_string(first), std::to_string(count)};
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,16 +38,15 @@ TEST(CrashSafety, KilledWriterLosesNoReportedRecordAndTheNextOneStartsOnAFreshLi
     std::time_t lastReported = -1;
     int reported = 0;
     {
-        Writer writer(home.Path(), kStart, 20000);
+        ReportingChild writer(RECORD_WRITER, WriterArguments(home.Path(), kStart, 20000));
         ASSERT_TRUE(writer.Started());
         while (reported < 300) {
-            const std::time_t time = writer.NextReported();
+            const std::time_t time = static_cast<std::time_t>(writer.NextReported());
             ASSERT_EQ(time, kStart + reported * kInterval) << "the writer ended early";
             lastReported = time;
             ++reported;
         }
-        writer.Kill();
-        EXPECT_TRUE(WIFSIGNALED(writer.Wait()));
+        EXPECT_TRUE(WIFSIGNALED(writer.Kill()));
     }
 
     // Whole records in order, the reported ones first; at most the last one cut.
@@ -142,7 +82,7 @@ TEST(CrashSafety, KilledWriterLosesNoReportedRecordAndTheNextOneStartsOnAFreshLi
 
     const std::time_t next = lastWhole + 2 * kInterval;
     {
-        Writer writer(home.Path(), next, 1);
+        ReportingChild writer(RECORD_WRITER, WriterArguments(home.Path(), next, 1));
         ASSERT_TRUE(writer.Started());
         EXPECT_EQ(writer.NextReported(), next);
         EXPECT_EQ(writer.Wait(), 0);

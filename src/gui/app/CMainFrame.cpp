@@ -1,18 +1,17 @@
 #include "gui/app/CMainFrame.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTime>
-#include <QLabel>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/AppContext.h"
 #include "app/CWetterDoc.h"
@@ -21,6 +20,7 @@
 #include "app/MainSwitchboard.h"
 #include "app/QuitQuestion.h"
 #include "app/StationDocuments.h"
+#include "comm/ProcessValues.h"
 #include "gui/app/CChildFrame.h"
 #include "gui/app/CDlgOutput.h"
 #include "gui/app/CProcessControlDlg.h"
@@ -29,8 +29,6 @@
 #include "gui/calc/CSensorDefineDlg.h"
 #include "gui/comm/CDlgOrtshoehe.h"
 #include "gui/comm/CRegenresetDlg.h"
-#include "gui/storage/CDatenSpeichernDlg.h"
-#include "gui/ui/ViewPlacement.h"
 #include "gui/comm/ConnectionCommands.h"
 #include "gui/comm/QtAcquisitionUi.h"
 #include "gui/comm/TerminalMenu.h"
@@ -38,11 +36,12 @@
 #include "gui/display/CDlgWindroseSetts.h"
 #include "gui/display/CWetterView.h"
 #include "gui/display/DiagramActions.h"
-#include "gui/ui/Text.h"
 #include "gui/publish/CDlgAwekas.h"
 #include "gui/publish/CDlgHTTPUpload.h"
 #include "gui/publish/CHTMLWriterBearbeiten.h"
-#include "comm/ProcessValues.h"
+#include "gui/storage/CDatenSpeichernDlg.h"
+#include "gui/ui/Text.h"
+#include "gui/ui/ViewPlacement.h"
 #include "model/Colours.h"
 #include "model/OutputList.h"
 #include "platform/PosixLauncher.h"
@@ -237,11 +236,11 @@ void CMainFrame::ShowSensorProperties() {
         };
     dialog.SetVirtualSensorHooks(virtualSensor, virtualSensor);
     dialog.SetWindRoseEditor(windRose);
-    dialog.SetUnitChooser([this, caption](QWidget* parent, const std::string& group,
-                                          const std::string& unit) {
-        return ChooseUnit(m_context.profile, m_context.paths, group, unit, m_context.ui, caption,
-                          parent);
-    });
+    dialog.SetUnitChooser(
+        [this, caption](QWidget* parent, const std::string& group, const std::string& unit) {
+            return ChooseUnit(m_context.profile, m_context.paths, group, unit, m_context.ui,
+                              caption, parent);
+        });
     dialog.exec();
 }
 
@@ -272,7 +271,8 @@ void CMainFrame::AddStationSetupCommands(QMenu& menu) {
 void CMainFrame::SetUpStation(CWetterDoc& document) {
     // Window-modal and not waited for: the start goes on, the station opens
     // without acquisition until the person has set it up.
-    auto* storage = new CDatenSpeichernDlg(document, m_context.ui, m_context.paths.ProgramName(), this);
+    auto* storage =
+        new CDatenSpeichernDlg(document, m_context.ui, m_context.paths.ProgramName(), this);
     storage->setAttribute(Qt::WA_DeleteOnClose);
     // Then the connection; a person who cancelled the storage options is not asked on.
     // Once the storage options are closed for good, not from within their closing.
@@ -302,8 +302,8 @@ void CMainFrame::ShowHttpUpload() {
     dialog.exec();
     active = dialog.UploadActive();
     if (!upload.WriteUploadActive(active))
-        m_context.ui.MessageBox(upload.File() + " couldn't be written", m_context.paths.ProgramName(),
-                                MsgButtons::Ok, MsgIcon::Warning);
+        m_context.ui.MessageBox(upload.File() + " couldn't be written",
+                                m_context.paths.ProgramName(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void CMainFrame::ShowAwekasSettings() {

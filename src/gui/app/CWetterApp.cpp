@@ -1,15 +1,14 @@
 #include "gui/app/CWetterApp.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QDialog>
+#include <QIcon>
 #include <QTimer>
 #include <csignal>
 #include <vector>
 
 #include "app/MainSwitchboard.h"
 #include "gui/app/CMainFrame.h"
-#include "gui/comm/QtModemUi.h"
 #include "gui/comm/QtModemUi.h"
 #include "gui/platform/QtUi.h"
 #include "gui/platform/StopSignals.h"

@@ -226,8 +226,8 @@ void CWetterView::ReloadData() {
             Redraw();
             break;
         case DiagramViewState::Refresh::Kind::kFailure:
-            context.ui.MessageBox("Reading failure !", context.paths.ProgramName(),
-                                  MsgButtons::Ok, MsgIcon::Warning);
+            context.ui.MessageBox("Reading failure !", context.paths.ProgramName(), MsgButtons::Ok,
+                                  MsgIcon::Warning);
             break;
         case DiagramViewState::Refresh::Kind::kRead:
             Start(*refresh.read);
@@ -369,8 +369,8 @@ void CWetterView::SensorChanged(const std::string& identifier, bool reload) {
     // The sensor was edited: its own colour now, not the one the curve had.
     m_windows->AttachSensor(identifier);
     AppContext& context = m_document.Context();
-    const DiagramViewState::Refresh refresh = m_state.SensorChanged(
-        identifier, reload, context.clock.Now(), m_document.LastStoredTime());
+    const DiagramViewState::Refresh refresh =
+        m_state.SensorChanged(identifier, reload, context.clock.Now(), m_document.LastStoredTime());
     if (refresh.kind != DiagramViewState::Refresh::Kind::kNothing) ReloadData();
     Redraw();
 }
@@ -472,8 +472,8 @@ void CWetterView::paintEvent(QPaintEvent*) {
         m_hover = FindHover(m_geometry, curves, m_hoverX, m_state.Zoom().Window().has_value(),
                             m_state.grid);
         QtCanvas canvas(painter);
-        PaintHover(canvas, CanvasRect{0, 0, width(), height()}, m_geometry, m_hover,
-                   m_state.grid, m_state.background);
+        PaintHover(canvas, CanvasRect{0, 0, width(), height()}, m_geometry, m_hover, m_state.grid,
+                   m_state.background);
     }
 }
 

@@ -43,7 +43,8 @@ void SensorWindowSet::Create(DiagramViewState& state, const CEinlesen& reader, b
         const CSensoren* sensor = m_document.Sensors().FindSensor(identifier);
         if (sensor == nullptr) continue;
         if (sensor->m_windRose.enabled) {
-            auto rose = std::make_unique<CDlgWindRose>(sensor->m_windRose, m_document.Sensors(), main);
+            auto rose =
+                std::make_unique<CDlgWindRose>(sensor->m_windRose, m_document.Sensors(), main);
             connect(rose.get(), &CDlgWindRose::Closed, this, [this](CDlgWindRose* closed) {
                 auto found = std::find_if(m_windRoses.begin(), m_windRoses.end(),
                                           [closed](const auto& w) { return w.get() == closed; });
@@ -105,8 +106,8 @@ void SensorWindowSet::Close(DiagramViewState& state) {
     state.ClearWindows();
 }
 
-void SensorWindowSet::Refresh(const DiagramPeriod& period, const CEinlesen& reader,
-                              bool connecting, bool cursor) {
+void SensorWindowSet::Refresh(const DiagramPeriod& period, const CEinlesen& reader, bool connecting,
+                              bool cursor) {
     for (const auto& [key, window] : m_windows) {
         const std::string& identifier = window->Model().Label();
         window->UpdateDisplay(SourceFor(period, FindCurrentValue(m_document, identifier),
@@ -180,8 +181,8 @@ void SensorWindowSet::PlaceNew(CSensorDialog& window, const std::vector<CSensorD
             others.push_back(toScreen(other->frameGeometry()));
     }
     const QSize size = window.frameGeometry().size();
-    const ScreenPoint place = NewWindowPosition(toScreen(area), toScreen(main), others,
-                                                {size.width(), size.height()});
+    const ScreenPoint place =
+        NewWindowPosition(toScreen(area), toScreen(main), others, {size.width(), size.height()});
     window.move(place.x, place.y);
 }
 

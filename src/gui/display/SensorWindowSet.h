@@ -52,12 +52,10 @@ public:
     const std::vector<std::unique_ptr<CDlgWindRose>>& WindRoses() const { return m_windRoses; }
     // The entries to store: the windows' own, or before any was made those of
     // the last run; only of sensors the view shows.
-    std::vector<LayoutStore::SensorWindowLayout> LayoutEntries(
-        const DiagramViewState& state) const;
+    std::vector<LayoutStore::SensorWindowLayout> LayoutEntries(const DiagramViewState& state) const;
     // The table's columns in display order; `copies` holds the momentary values
     // they point into.
-    std::vector<DataListWindow> TableColumns(const DiagramViewState& state,
-                                             const CEinlesen& reader,
+    std::vector<DataListWindow> TableColumns(const DiagramViewState& state, const CEinlesen& reader,
                                              std::vector<std::vector<CDaten>>& copies) const;
 
 signals:
