@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "FakeFileStore.h"
@@ -14,9 +15,11 @@
 #include "StationHome.h"
 #include "app/CWetterDoc.h"
 #include "model/OutputList.h"
+#include "platform/PosixFileStore.h"
 #include "platform/SystemClock.h"
 #include "publish/CHTMLWriter.h"
 #include "publish/StationPublisher.h"
+#include "publish/UploadOutbox.h"
 
 namespace {
 
@@ -150,6 +153,38 @@ TEST(StationPublisher, WithTheOutboxRecordsOfAnOutageArriveOnceInOrderAfterARest
         delivered.push_back(requests[i].substr(query.size(), stamps[0].size()));
     }
     EXPECT_EQ(delivered, stamps);
+}
+
+// A script whose connects hang keeps the outbox's upload on its way; ending the
+// program still takes no longer than with the plain workers, and the record stays queued.
+TEST(StationPublisher, WithTheOutboxAHangingScriptDoesNotHoldUpTheEnd) {
+    UseUtcZone();
+    const std::time_t now = Utc(2024, 2, 1, 12, 0);
+    ScopedEnvironment environment;
+    environment.WithoutProxy();
+    LocalHttpServer server;
+    server.HangOnConnect();
+    ManualWorld world(now);
+    world.WriteStation("[Dateninterpretation]\nMit_Speicher=1\nDaten_Speichern=1\n");
+    world.folder.Write("http_up.ini", "[HTTP]\r\nPfad=" + server.Url("/in.php") +
+                                          "\r\n[HttpUpload]\r\nAktiv=TRUE\r\nOutbox=TRUE\r\n");
+    std::chrono::steady_clock::time_point stopping;
+    {
+        StationPublisher publisher(world.context);
+        world.context.publisher = &publisher;
+        CWetterDoc document(world.context);
+        document.LoadSettings();
+        document.SensorIdentifiers() = {"TE", "FE"};
+        document.LoadSensorDefinitions();
+        document.ProcessLine(Stamp(now) + "TE5.0,FE80,\r\n", false, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the send is under way
+        stopping = std::chrono::steady_clock::now();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
+    PosixFileStore files;
+    ErrorLog errorLog(world.folder.File("ErrLog2.txt"), world.clock, world.events, world.ui);
+    EXPECT_EQ(UploadOutbox(files, errorLog, UploadOutbox::QueuePath(world.DataFolder())).Waiting(),
+              1u);
 }
 
 // The AWEKAS request follows on the worker; here through a proxy that is the test's server.
